@@ -1,0 +1,32 @@
+// Pixel storage shared by bitmaps and window client areas: 32-bit XRGB pixels, 0x00RRGGBB,
+// rows top to bottom with no padding. COLORREF (0x00BBGGRR) converts at the edges.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace gdi {
+
+struct Surface {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> pixels;
+
+    Surface() = default;
+    Surface(int32_t w, int32_t h) : width(w), height(h), pixels(size_t(w) * size_t(h), 0) {}
+
+    uint32_t* Row(int32_t y) { return pixels.data() + size_t(y) * size_t(width); }
+    const uint32_t* Row(int32_t y) const { return pixels.data() + size_t(y) * size_t(width); }
+    RECT Bounds() const { return RECT{0, 0, width, height}; }
+};
+
+constexpr uint32_t PixelFromColor(COLORREF color) {
+    return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+}
+
+constexpr COLORREF ColorFromPixel(uint32_t pixel) {
+    return ((pixel >> 16) & 0xFF) | (pixel & 0xFF00) | ((pixel & 0xFF) << 16);
+}
+
+}  // namespace gdi
