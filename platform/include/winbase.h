@@ -15,6 +15,18 @@
 #define RT_DIALOG MAKEINTRESOURCEA(5)
 #define RT_GROUP_ICON MAKEINTRESOURCEA(14)
 
+// Error codes that the runtime leaves for GetLastError.
+#define ERROR_SUCCESS 0
+#define ERROR_INVALID_HANDLE 6
+#define ERROR_NOT_ENOUGH_MEMORY 8
+#define ERROR_INVALID_PARAMETER 87
+#define ERROR_CANNOT_FIND_WND_CLASS 1407
+#define ERROR_RESOURCE_DATA_NOT_FOUND 1812
+#define ERROR_RESOURCE_TYPE_NOT_FOUND 1813
+#define ERROR_RESOURCE_NAME_NOT_FOUND 1814
+#define ERROR_RESOURCE_LANG_NOT_FOUND 1815
+#define ERROR_DEVICE_NOT_AVAILABLE 4319
+
 #define LANG_NEUTRAL 0x00
 #define SUBLANG_NEUTRAL 0x00
 
@@ -26,6 +38,8 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName);
 LPSTR WINAPI GetCommandLineA(void);
 HANDLE WINAPI GetCurrentProcess(void);
 [[noreturn]] void WINAPI ExitProcess(UINT exitCode);
+DWORD WINAPI GetLastError(void);
+void WINAPI SetLastError(DWORD error);
 
 HRSRC WINAPI FindResourceExA(HMODULE module, LPCSTR type, LPCSTR name, WORD language);
 HRSRC WINAPI FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
