@@ -91,7 +91,8 @@ BOOL WINAPI GlobalUnlock(HGLOBAL memory) {
     bool movable;
     Block* b = FindBlock(memory, &movable);
     if (!b) return FALSE;
-    if (!movable || b->lockCount == 0) {
+    if (!movable) return TRUE;  // a fixed block has no lock count to drop
+    if (b->lockCount == 0) {
         SetLastError(ERROR_NOT_LOCKED);
         return FALSE;
     }

@@ -112,26 +112,30 @@ bool Matches(const ResName& name, const Query& q) {
     return i == name.text.size();
 }
 
-// The language choice: an exact match wins. A neutral request then takes, like the
-// platform with an English user interface, US English, neutral English, the neutral
-// language, any English, and finally the first found; a specific request falls back only
-// to the neutral sublanguage of its primary language.
+// The language choice, in the platform's order. A specific request takes its exact language,
+// the neutral sublanguage of its primary language, then the neutral language. A neutral
+// request takes the neutral language, then the user language (US English here) and neutral
+// English, and finally the lowest language id, as if the languages were sorted.
 const ResEntry* PickLanguage(const std::vector<const ResEntry*>& candidates, WORD language) {
-    auto find = [&](auto accept) -> const ResEntry* {
+    auto find = [&](WORD wanted) -> const ResEntry* {
         for (const ResEntry* e : candidates)
-            if (accept(e->language)) return e;
+            if (e->language == wanted) return e;
         return nullptr;
     };
-    WORD primary = language & kPrimaryLanguageMask;
+    const WORD primary = language & kPrimaryLanguageMask;
+    const WORD specific[] = {language, primary, LANG_NEUTRAL};
+    const WORD neutral[] = {language, LANG_NEUTRAL, kUserLanguage, WORD(kUserLanguage & kPrimaryLanguageMask)};
     if (primary != LANG_NEUTRAL) {
-        if (const ResEntry* e = find([&](WORD l) { return l == language; })) return e;
-        return find([&](WORD l) { return l == primary; });
+        for (WORD wanted : specific)
+            if (const ResEntry* e = find(wanted)) return e;
+        return nullptr;
     }
-    const WORD englishNeutral = kUserLanguage & kPrimaryLanguageMask;
-    for (WORD preferred : {kUserLanguage, englishNeutral, WORD(LANG_NEUTRAL)})
-        if (const ResEntry* e = find([&](WORD l) { return l == preferred; })) return e;
-    if (const ResEntry* e = find([&](WORD l) { return (l & kPrimaryLanguageMask) == englishNeutral; })) return e;
-    return candidates.front();
+    for (WORD wanted : neutral)
+        if (const ResEntry* e = find(wanted)) return e;
+    const ResEntry* lowest = candidates.front();
+    for (const ResEntry* e : candidates)
+        if (e->language < lowest->language) lowest = e;
+    return lowest;
 }
 
 const Module* FindModule(HMODULE module) {

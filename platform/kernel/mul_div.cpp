@@ -1,5 +1,6 @@
 // MulDiv: a 64-bit product divided with rounding half away from zero, as the platform does;
-// -1 for a zero divisor or a quotient outside the int range.
+// -1 for a zero divisor or a quotient beyond plus or minus INT_MAX (INT_MIN counts as
+// overflow there too).
 #include <windows.h>
 
 #include <climits>
@@ -12,6 +13,6 @@ extern "C" int WINAPI MulDiv(int number, int numerator, int denominator) {
     uint64_t magnitude = product < 0 ? uint64_t(-product) : uint64_t(product);
     uint64_t divisor = denominator < 0 ? uint64_t(-int64_t(denominator)) : uint64_t(denominator);
     uint64_t quotient = (magnitude + divisor / 2) / divisor;
-    if (quotient > (negative ? uint64_t(INT_MAX) + 1 : uint64_t(INT_MAX))) return -1;
+    if (quotient > uint64_t(INT_MAX)) return -1;
     return negative ? int(-int64_t(quotient)) : int(quotient);
 }

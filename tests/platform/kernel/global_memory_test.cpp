@@ -29,6 +29,7 @@ TEST(GlobalMemory, FixedBlockHandleIsItsAddress) {
     HGLOBAL block = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, 16);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(GlobalLock(block), block);
+    EXPECT_TRUE(GlobalUnlock(block));
     EXPECT_EQ(static_cast<uint8_t*>(block)[15], 0);
     EXPECT_EQ(GlobalSize(block), 16u);
     EXPECT_EQ(GlobalFree(block), nullptr);

@@ -12,7 +12,7 @@ using kernel_test::ResBuilder;
 
 namespace {
 
-constexpr WORD kEnglishUS = 0x409, kEnglishUK = 0x809, kGerman = 0x407, kFrenchNeutral = 0x0C, kNeutral = 0;
+constexpr WORD kEnglishUS = 0x409, kEnglishUK = 0x809, kEnglishNeutral = 0x009, kGerman = 0x407, kFrenchNeutral = 0x0C, kNeutral = 0;
 
 // A module that lives for one test.
 class ModuleFixture : public ::testing::Test {
@@ -86,13 +86,17 @@ TEST_F(ModuleFixture, LanguageChoice) {
         WORD requested;
         std::string found;  // "" = not found
     };
+    // The platform's choices, as Wine makes them with an English (US) user interface.
     const Case cases[] = {
         {"exact match wins", {kGerman, kEnglishUS, kNeutral}, kGerman, "0"},
-        {"neutral request prefers the user language", {kGerman, kEnglishUS, kNeutral}, kNeutral, "1"},
-        {"neutral request then takes the neutral language", {kGerman, kNeutral, kEnglishUK}, kNeutral, "1"},
-        {"neutral request takes another English", {kGerman, kEnglishUK}, kNeutral, "1"},
-        {"neutral request falls back to the first", {kGerman, kFrenchNeutral}, kNeutral, "0"},
+        {"neutral request takes the neutral language first", {kEnglishUS, kNeutral}, kNeutral, "1"},
+        {"neutral request then takes the user language", {kGerman, kEnglishUS}, kNeutral, "1"},
+        {"neutral request then takes neutral English", {kGerman, kEnglishNeutral}, kNeutral, "1"},
+        {"neutral request takes no other English", {kEnglishUK, kGerman}, kNeutral, "1"},
+        {"neutral request falls back to the lowest id", {kGerman, kFrenchNeutral}, kNeutral, "1"},
+        {"default-sublanguage request counts as neutral", {kGerman, kNeutral}, 0x400, "1"},
         {"specific request takes its neutral sublanguage", {kGerman, kFrenchNeutral}, 0x040C, "1"},
+        {"specific request then takes the neutral language", {kNeutral, kGerman}, kEnglishUS, "0"},
         {"specific request takes no other language", {kGerman, kEnglishUK}, kEnglishUS, ""},
     };
     for (const Case& c : cases) {
