@@ -64,8 +64,7 @@ std::optional<std::vector<ResEntry>> ParseResFile(const uint8_t* bytes, size_t s
     bool first = true;
     if (bytes == nullptr) return std::nullopt;
     while (at < size) {
-        // The last record's data may end the file without padding; any other leftover
-        // bytes are the start of a record that does not fit.
+        // Leftover bytes are the start of a record, and must hold one.
         Reader head(bytes, size, at);
         DWORD dataSize, headerSize;
         if (!head.Dword(dataSize) || !head.Dword(headerSize)) return std::nullopt;
@@ -95,6 +94,7 @@ std::optional<std::vector<ResEntry>> ParseResFile(const uint8_t* bytes, size_t s
                     return std::nullopt;
             entries.push_back(std::move(entry));
         }
+        // The last record may end the file without (all of) its padding.
         at = std::min(size, (headerEnd + dataSize + 3) & ~size_t(3));
     }
     if (first) return std::nullopt;
