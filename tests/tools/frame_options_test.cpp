@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "frame_options.h"
+
+namespace {
+
+std::string Parse(std::vector<const char*> args, FrameToolOptions& options)
+{
+    args.insert(args.begin(), "starfield-frames");
+    return ParseFrameToolOptions(int(args.size()), args.data(), options);
+}
+
+TEST(FrameToolOptions, DefaultsWithSizeAndFramesOnly)
+{
+    FrameToolOptions options;
+    ASSERT_EQ(Parse({"--frames", "300", "--size", "405x224"}, options), "");
+    EXPECT_EQ(options.width, 405);
+    EXPECT_EQ(options.height, 224);
+    EXPECT_EQ(options.frames, 300);
+    EXPECT_EQ(options.speed, 2u);
+    EXPECT_TRUE(options.keys.empty());
+    EXPECT_TRUE(options.dumpFrames.empty());
+}
+
+TEST(FrameToolOptions, KeysSortByFrameAndKeepTheirOrderWithinOne)
+{
+    FrameToolOptions options;
+    ASSERT_EQ(Parse({"--size", "1x300", "--frames", "9", "--speed", "10", "--keys", "7:T,2:NEXT,7:PRIOR,2:T,9:NEXT",
+                     "--ppm", "/tmp/out", "--dump", "9,1"},
+                    options),
+              "");
+    EXPECT_EQ(options.speed, 10u);
+    std::vector<std::pair<int, unsigned>> keys;
+    for (const KeyPress& press : options.keys)
+        keys.push_back({press.frame, press.virtualKey});
+    const std::vector<std::pair<int, unsigned>> expected = {
+        {2, VK_NEXT}, {2, 'T'}, {7, 'T'}, {7, VK_PRIOR}, {9, VK_NEXT}};
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(options.ppmDirectory, "/tmp/out");
+    EXPECT_EQ(options.dumpFrames, (std::vector<int>{9, 1}));
+}
+
+TEST(FrameToolOptions, FaultsAreReported)
+{
+    const std::vector<std::vector<const char*>> bad = {
+        {},
+        {"--size", "10x10"},
+        {"--frames", "5"},
+        {"--size", "10x10", "--frames", "5", "--colour", "red"},
+        {"--size", "10x10", "--frames"},
+        {"--size", "10x10", "--frames", ""},
+        {"--size", "0x10", "--frames", "5"},
+        {"--size", "10x0", "--frames", "5"},
+        {"--size", "10", "--frames", "5"},
+        {"--size", "10X10", "--frames", "5"},
+        {"--size", "10x10x3", "--frames", "5"},
+        {"--size", "-10x10", "--frames", "5"},
+        {"--size", "16385x2", "--frames", "5"},
+        {"--size", "10x10", "--frames", "0"},
+        {"--size", "10x10", "--frames", "5x"},
+        {"--size", "10x10", "--frames", "99999999999"},
+        {"--size", "10x10", "--frames", "5", "--speed", "0"},
+        {"--size", "10x10", "--frames", "5", "--speed", "11"},
+        {"--size", "10x10", "--frames", "5", "--keys", "3:HOME"},
+        {"--size", "10x10", "--frames", "5", "--keys", "3:t"},
+        {"--size", "10x10", "--frames", "5", "--keys", "0:T"},
+        {"--size", "10x10", "--frames", "5", "--keys", "6:T"},
+        {"--size", "10x10", "--frames", "5", "--keys", "T"},
+        {"--size", "10x10", "--frames", "5", "--keys", "2:T,"},
+        {"--size", "10x10", "--frames", "5", "--ppm", "/tmp"},
+        {"--size", "10x10", "--frames", "5", "--dump", "1"},
+        {"--size", "10x10", "--frames", "5", "--ppm", "/tmp", "--dump", "6"},
+        {"--size", "10x10", "--frames", "5", "--ppm", "/tmp", "--dump", "1,,2"},
+        {"--size", "10x10", "--frames", "5", "--size", "10x10"},
+        {"--size", "10x10", "--frames", "5", "extra"},
+    };
+    for (const std::vector<const char*>& args : bad) {
+        FrameToolOptions options;
+        std::string line;
+        for (const char* arg : args)
+            line += std::string(arg) + " ";
+        std::string fault = Parse(args, options);
+        EXPECT_NE(fault, "") << line;
+        EXPECT_EQ(fault.find('\n'), std::string::npos) << line;
+    }
+}
+
+}  // namespace
