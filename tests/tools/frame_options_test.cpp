@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common_handlers.h"
 #include "frame_options.h"
 
 namespace {
@@ -39,7 +40,7 @@ TEST(FrameToolOptions, KeysSortByFrameAndKeepTheirOrderWithinOne)
     for (const KeyPress& press : options.keys)
         keys.push_back({press.frame, press.virtualKey});
     const std::vector<std::pair<int, unsigned>> expected = {
-        {2, VK_NEXT}, {2, 'T'}, {7, 'T'}, {7, VK_PRIOR}, {9, VK_NEXT}};
+        {2, VK_NEXT}, {2, TRAIL_KEY}, {7, TRAIL_KEY}, {7, VK_PRIOR}, {9, VK_NEXT}};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(options.ppmDirectory, "/tmp/out");
     EXPECT_EQ(options.dumpFrames, (std::vector<int>{9, 1}));

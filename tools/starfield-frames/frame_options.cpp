@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common_handlers.h"
 #include "star_pool.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ bool ParseKeyName(const std::string& name, unsigned& virtualKey)
 {
     if (name == "PRIOR") virtualKey = VK_PRIOR;
     else if (name == "NEXT") virtualKey = VK_NEXT;
-    else if (name == "T") virtualKey = 'T';
+    else if (name == "T") virtualKey = TRAIL_KEY;
     else return false;
     return true;
 }

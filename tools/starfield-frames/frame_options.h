@@ -6,7 +6,7 @@
 
 struct KeyPress {
     int frame;            // applied after frame - 1, before this frame is rendered
-    unsigned virtualKey;  // VK_PRIOR, VK_NEXT or 'T'
+    unsigned virtualKey;  // VK_PRIOR, VK_NEXT or TRAIL_KEY
 };
 
 struct FrameToolOptions {

@@ -2,13 +2,15 @@
 // for the window and prints each frame's SHA-256, so two GDIs can be compared frame by frame.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 
-#include "control_keys.h"
-#include "frame_capture.h"
+#include "common_handlers.h"
 #include "frame_options.h"
+#include "ppm_image.h"
 #include "sha256.h"
 #include "star_frame.h"
+#include "window_stand_in.h"
 
 StarSettings starSettings = {2, 1, 0};
 
@@ -22,15 +24,10 @@ int main(int argc, char** argv)
     }
 
     starSettings.speed = options.speed;
-    starPoolHandle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(StarPool));
-    starPool = (StarPool*)GlobalLock(starPoolHandle);
+    AllocateStarPool();
     RECT clientRect = {0, 0, options.width, options.height};
     SetFrameGeometry(clientRect);
-
-    HDC screenDC = GetDC(NULL);
-    HDC windowDC = CreateCompatibleDC(screenDC);
-    HBITMAP windowBitmap = CreateCompatibleBitmap(screenDC, options.width, options.height);
-    HGDIOBJ previousBitmap = SelectObject(windowDC, windowBitmap);
+    WindowStandIn window = CreateWindowStandIn(options.width, options.height);
     HBRUSH blackBrush = (HBRUSH)GetStockObject(BLACK_BRUSH);
 
     int status = 0;
@@ -38,29 +35,20 @@ int main(int argc, char** argv)
     for (int frame = 1; frame <= options.frames && status == 0; frame++) {
         for (; nextKey < options.keys.size() && options.keys[nextKey].frame == frame; nextKey++)
             HandleControlKey(NULL, options.keys[nextKey].virtualKey);
-        RenderStarFrame(windowDC, &clientRect, blackBrush);
+        RenderStarFrame(window.dc, &clientRect, blackBrush);
 
-        SelectObject(windowDC, previousBitmap);
-        std::vector<uint8_t> rgb = ReadRgbPixels(screenDC, windowBitmap, options.width, options.height);
-        SelectObject(windowDC, windowBitmap);
+        std::vector<uint8_t> rgb = ReadRgbPixels(window);
         std::printf("%d %s\n", frame, Sha256Hex(rgb.data(), rgb.size()).c_str());
-
-        for (int dump : options.dumpFrames) {
-            if (dump != frame) continue;
-            std::string path = options.ppmDirectory + "/frame_" + std::to_string(frame) + ".ppm";
-            if (!WritePpm(path, rgb, options.width, options.height)) {
-                std::fprintf(stderr, "starfield-frames: cannot write %s\n", path.c_str());
-                status = 1;
-            }
-            break;
+        if (std::find(options.dumpFrames.begin(), options.dumpFrames.end(), frame) == options.dumpFrames.end())
+            continue;
+        std::string path = options.ppmDirectory + "/frame_" + std::to_string(frame) + ".ppm";
+        if (!WritePpm(path, rgb, options.width, options.height)) {
+            std::fprintf(stderr, "starfield-frames: cannot write %s\n", path.c_str());
+            status = 1;
         }
     }
 
-    SelectObject(windowDC, previousBitmap);
-    DeleteObject(windowBitmap);
-    DeleteDC(windowDC);
-    ReleaseDC(NULL, screenDC);
-    GlobalUnlock(starPoolHandle);
-    GlobalFree(starPoolHandle);
+    DestroyWindowStandIn(window);
+    ReleaseStarPool();
     return status;
 }
