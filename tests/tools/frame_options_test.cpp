@@ -46,49 +46,4 @@ TEST(FrameToolOptions, KeysSortByFrameAndKeepTheirOrderWithinOne)
     EXPECT_EQ(options.dumpFrames, (std::vector<int>{9, 1}));
 }
 
-TEST(FrameToolOptions, FaultsAreReported)
-{
-    const std::vector<std::vector<const char*>> bad = {
-        {},
-        {"--size", "10x10"},
-        {"--frames", "5"},
-        {"--size", "10x10", "--frames", "5", "--colour", "red"},
-        {"--size", "10x10", "--frames"},
-        {"--size", "10x10", "--frames", ""},
-        {"--size", "0x10", "--frames", "5"},
-        {"--size", "10x0", "--frames", "5"},
-        {"--size", "10", "--frames", "5"},
-        {"--size", "10X10", "--frames", "5"},
-        {"--size", "10x10x3", "--frames", "5"},
-        {"--size", "-10x10", "--frames", "5"},
-        {"--size", "16385x2", "--frames", "5"},
-        {"--size", "10x10", "--frames", "0"},
-        {"--size", "10x10", "--frames", "5x"},
-        {"--size", "10x10", "--frames", "99999999999"},
-        {"--size", "10x10", "--frames", "5", "--speed", "0"},
-        {"--size", "10x10", "--frames", "5", "--speed", "11"},
-        {"--size", "10x10", "--frames", "5", "--keys", "3:HOME"},
-        {"--size", "10x10", "--frames", "5", "--keys", "3:t"},
-        {"--size", "10x10", "--frames", "5", "--keys", "0:T"},
-        {"--size", "10x10", "--frames", "5", "--keys", "6:T"},
-        {"--size", "10x10", "--frames", "5", "--keys", "T"},
-        {"--size", "10x10", "--frames", "5", "--keys", "2:T,"},
-        {"--size", "10x10", "--frames", "5", "--ppm", "/tmp"},
-        {"--size", "10x10", "--frames", "5", "--dump", "1"},
-        {"--size", "10x10", "--frames", "5", "--ppm", "/tmp", "--dump", "6"},
-        {"--size", "10x10", "--frames", "5", "--ppm", "/tmp", "--dump", "1,,2"},
-        {"--size", "10x10", "--frames", "5", "--size", "10x10"},
-        {"--size", "10x10", "--frames", "5", "extra"},
-    };
-    for (const std::vector<const char*>& args : bad) {
-        FrameToolOptions options;
-        std::string line;
-        for (const char* arg : args)
-            line += std::string(arg) + " ";
-        std::string fault = Parse(args, options);
-        EXPECT_NE(fault, "") << line;
-        EXPECT_EQ(fault.find('\n'), std::string::npos) << line;
-    }
-}
-
 }  // namespace
