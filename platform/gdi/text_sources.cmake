@@ -1,0 +1,1 @@
+# Fonts and text: sources listed by the text code, included from the gdi folder.

@@ -1,0 +1,3 @@
+#include "program_entry.h"
+
+int main() { ProgramEntry(); }

@@ -1,0 +1,5 @@
+#include "start_values.h"
+
+HINSTANCE moduleHandle;
+HICON smallIcon;
+HBRUSH blackBrush;
