@@ -1,46 +1,42 @@
 // Checked handles for every kind of runtime object. A handle carries its table's tag, a slot
 // and the slot's generation, so a stale handle, or one from another table, finds nothing
-// instead of reaching freed or foreign memory.
+// instead of reaching freed or foreign memory. HandleTable owns heap objects handed to it;
+// InlineHandleTable builds objects inside its slots, so creating one allocates nothing once
+// a slot is free.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace kernel {
 
-template <typename T>
-class HandleTable {
-public:
-    explicit HandleTable(uint8_t tag) : tag_(tag) {}
+// Handle bits: tag | generation | slot + 1.
+struct HandleLayout {
+    static constexpr uintptr_t kSlotBits = 20;
+    static constexpr uintptr_t kGenerationBits = 10;
+    static constexpr uintptr_t kTagShift = kSlotBits + kGenerationBits;
+    static constexpr uintptr_t kSlotMask = (uintptr_t(1) << kSlotBits) - 1;
+    static constexpr uint32_t kGenerationMask = (1u << kGenerationBits) - 1;
+};
 
-    uintptr_t Insert(std::unique_ptr<T> object) {
-        uint32_t slot;
-        if (!freeSlots_.empty()) {
-            slot = freeSlots_.back();
-            freeSlots_.pop_back();
-        } else {
-            slot = uint32_t(slots_.size());
-            slots_.push_back(Slot{});
-        }
-        slots_[slot].object = std::move(object);
-        ++live_;
-        return Encode(slot, slots_[slot].generation);
-    }
+// The tag a handle value claims (0, which no table uses, for values no table could make), so a
+// caller with several tables can tell which one to ask.
+inline uint8_t HandleTag(uintptr_t handle) {
+    uintptr_t tag = handle >> HandleLayout::kTagShift;
+    return tag <= 0xFF ? uint8_t(tag) : 0;
+}
+
+template <typename T, typename Holder>
+class BasicHandleTable {
+public:
+    explicit BasicHandleTable(uint8_t tag) : tag_(tag) {}
 
     T* Find(uintptr_t handle) const {
         const Slot* s = SlotOf(handle);
-        return s ? s->object.get() : nullptr;
-    }
-
-    // Removes the object and hands it back, so the caller can finish with it first.
-    std::unique_ptr<T> Remove(uintptr_t handle) {
-        Slot* s = const_cast<Slot*>(SlotOf(handle));
-        if (!s) return nullptr;
-        std::unique_ptr<T> object = std::move(s->object);
-        s->generation = (s->generation + 1) & kGenerationMask;
-        freeSlots_.push_back(uint32_t(s - slots_.data()));
-        --live_;
-        return object;
+        return s ? Get(s->object) : nullptr;
     }
 
     size_t Count() const { return live_; }
@@ -48,28 +44,56 @@ public:
     template <typename F>
     void ForEach(F&& visit) const {
         for (size_t i = 0; i < slots_.size(); ++i)
-            if (slots_[i].object) visit(Encode(uint32_t(i), slots_[i].generation), *slots_[i].object);
+            if (slots_[i].object) visit(Encode(uint32_t(i), slots_[i].generation), *Get(slots_[i].object));
     }
 
-private:
-    static constexpr uintptr_t kSlotBits = 20;
-    static constexpr uintptr_t kGenerationBits = 10;
-    static constexpr uint32_t kGenerationMask = (1u << kGenerationBits) - 1;
-
+protected:
+    // Slots live in a deque so that objects keep their address while the table grows.
     struct Slot {
-        std::unique_ptr<T> object;
+        Holder object;
         uint32_t generation = 1;
     };
 
+    // A free slot for a new object, or null when every slot a handle can name is taken; the
+    // caller fills `object` and then calls Occupied.
+    Slot* FreeSlot() {
+        if (freeSlots_.empty()) {
+            if (slots_.size() == HandleLayout::kSlotMask) return nullptr;
+            freeSlots_.push_back(uint32_t(slots_.size()));
+            slots_.emplace_back();
+        }
+        return &slots_[freeSlots_.back()];
+    }
+
+    uintptr_t Occupied() {
+        uint32_t slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        ++live_;
+        return Encode(slot, slots_[slot].generation);
+    }
+
+    Slot* MutableSlotOf(uintptr_t handle) { return const_cast<Slot*>(SlotOf(handle)); }
+
+    // Retires the slot's generation so every handle to it goes stale.
+    void Vacate(Slot& s, uintptr_t handle) {
+        s.generation = (s.generation + 1) & HandleLayout::kGenerationMask;
+        freeSlots_.push_back(uint32_t((handle & HandleLayout::kSlotMask) - 1));
+        --live_;
+    }
+
+private:
+    static T* Get(const std::unique_ptr<T>& object) { return object.get(); }
+    static T* Get(const std::optional<T>& object) { return object ? const_cast<T*>(&*object) : nullptr; }
+
     uintptr_t Encode(uint32_t slot, uint32_t generation) const {
-        return (uintptr_t(tag_) << (kSlotBits + kGenerationBits)) | (uintptr_t(generation) << kSlotBits) |
+        return (uintptr_t(tag_) << HandleLayout::kTagShift) | (uintptr_t(generation) << HandleLayout::kSlotBits) |
                uintptr_t(slot + 1);
     }
 
     const Slot* SlotOf(uintptr_t handle) const {
-        if ((handle >> (kSlotBits + kGenerationBits)) != tag_) return nullptr;
-        uintptr_t slotPlusOne = handle & ((uintptr_t(1) << kSlotBits) - 1);
-        uint32_t generation = uint32_t(handle >> kSlotBits) & kGenerationMask;
+        if ((handle >> HandleLayout::kTagShift) != tag_) return nullptr;
+        uintptr_t slotPlusOne = handle & HandleLayout::kSlotMask;
+        uint32_t generation = uint32_t(handle >> HandleLayout::kSlotBits) & HandleLayout::kGenerationMask;
         if (slotPlusOne == 0 || slotPlusOne > slots_.size()) return nullptr;
         const Slot& s = slots_[slotPlusOne - 1];
         if (s.generation != generation || !s.object) return nullptr;
@@ -77,9 +101,60 @@ private:
     }
 
     uint8_t tag_;
-    std::vector<Slot> slots_;
+    std::deque<Slot> slots_;
     std::vector<uint32_t> freeSlots_;
     size_t live_ = 0;
+};
+
+template <typename T>
+class HandleTable : public BasicHandleTable<T, std::unique_ptr<T>> {
+    using Base = BasicHandleTable<T, std::unique_ptr<T>>;
+
+public:
+    using Base::Base;
+
+    // 0 when the table is full.
+    uintptr_t Insert(std::unique_ptr<T> object) {
+        auto* s = this->FreeSlot();
+        if (!s) return 0;
+        s->object = std::move(object);
+        return this->Occupied();
+    }
+
+    // Removes the object and hands it back, so the caller can finish with it first.
+    std::unique_ptr<T> Remove(uintptr_t handle) {
+        auto* s = this->MutableSlotOf(handle);
+        if (!s) return nullptr;
+        std::unique_ptr<T> object = std::move(s->object);
+        this->Vacate(*s, handle);
+        return object;
+    }
+};
+
+template <typename T>
+class InlineHandleTable : public BasicHandleTable<T, std::optional<T>> {
+    using Base = BasicHandleTable<T, std::optional<T>>;
+
+public:
+    using Base::Base;
+
+    // 0 when the table is full.
+    template <typename... Args>
+    uintptr_t Emplace(Args&&... args) {
+        auto* s = this->FreeSlot();
+        if (!s) return 0;
+        s->object.emplace(std::forward<Args>(args)...);
+        return this->Occupied();
+    }
+
+    // Destroys the object in place; false if the handle names nothing.
+    bool Erase(uintptr_t handle) {
+        auto* s = this->MutableSlotOf(handle);
+        if (!s) return false;
+        s->object.reset();
+        this->Vacate(*s, handle);
+        return true;
+    }
 };
 
 }  // namespace kernel

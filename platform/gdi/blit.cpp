@@ -1,0 +1,95 @@
+#include "gdi/blit.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "gdi/fill.h"
+#include "gdi/pen_brush.h"
+
+namespace gdi {
+
+PixelMap MapBetween(const DeviceContext& source, const DeviceContext& target) {
+    PixelMap map;
+    if (source.monochrome && !target.monochrome) {
+        map.mode = PixelMap::Mode::MonoToColor;
+        map.black = PixelFor(target, target.textColor);
+        map.white = PixelFor(target, target.backgroundColor);
+    } else if (!source.monochrome && target.monochrome) {
+        map.mode = PixelMap::Mode::ColorToMono;
+        map.key = PixelFor(source, source.backgroundColor);
+    }
+    return map;
+}
+
+RECT PartWithin(const RECT& area, int64_t dx, int64_t dy, const RECT& bounds) {
+    RECT part{LONG(std::max<int64_t>(area.left, bounds.left - dx)), LONG(std::max<int64_t>(area.top, bounds.top - dy)),
+              LONG(std::min<int64_t>(area.right, bounds.right - dx)),
+              LONG(std::min<int64_t>(area.bottom, bounds.bottom - dy))};
+    return IsEmptyRect(part) ? RECT{0, 0, 0, 0} : part;
+}
+
+namespace {
+
+// Copies the target's `area` from `source` at offset (dx, dy); `area` lies within the source.
+void CopyArea(const DeviceContext& target, const RECT& area, const Surface& source, int64_t dx, int64_t dy,
+              const PixelMap& map) {
+    ForEachClipRect(target, [&](const RECT& clip) {
+        RECT part = IntersectRects(area, clip);
+        if (IsEmptyRect(part)) return;
+        size_t width = size_t(part.right - part.left);
+        for (LONG y = part.top; y < part.bottom; ++y) {
+            const uint32_t* from = source.Row(int32_t(y + dy)) + (part.left + dx);
+            uint32_t* to = target.surface->Row(y) + part.left;
+            if (map.mode == PixelMap::Mode::Same)
+                std::memcpy(to, from, width * sizeof(uint32_t));
+            else
+                std::transform(from, from + width, to, map);
+        }
+    });
+}
+
+void CopyFrom(const DeviceContext& target, RECT area, const DeviceContext& source, int64_t dx, int64_t dy) {
+    area = PartWithin(area, dx, dy, source.surface->Bounds());
+    if (IsEmptyRect(area)) return;
+    PixelMap map = MapBetween(source, target);
+    if (source.surface != target.surface) {
+        CopyArea(target, area, *source.surface, dx, dy, map);
+        return;
+    }
+    // A copy within one surface reads a snapshot, so no pixel is read after it was written.
+    Surface snapshot(area.right - area.left, area.bottom - area.top);
+    for (LONG y = area.top; y < area.bottom; ++y) {
+        const uint32_t* from = source.surface->Row(int32_t(y + dy)) + (area.left + dx);
+        std::copy_n(from, snapshot.width, snapshot.Row(y - area.top));
+    }
+    CopyArea(target, area, snapshot, -int64_t(area.left), -int64_t(area.top), map);
+}
+
+}  // namespace
+
+}  // namespace gdi
+
+using namespace gdi;
+
+BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                   DWORD rop) {
+    const DeviceContext* target = FindDC(dest);
+    if (!target) return FALSE;
+    RECT area = ExtentRect(x, y, width, height);
+    switch (rop) {
+    case SRCCOPY: {
+        const DeviceContext* from = FindDC(source);
+        if (!from) return FALSE;
+        CopyFrom(*target, area, *from, int64_t(sourceX) - x, int64_t(sourceY) - y);
+        return TRUE;
+    }
+    case PATCOPY: {
+        const Brush* brush = target->SelectedObject<Brush>(Kind::Brush);
+        if (brush && !brush->null) FillArea(*target, area, PixelFor(*target, brush->color));
+        return TRUE;
+    }
+    case BLACKNESS: FillArea(*target, area, PixelFor(*target, RGB(0, 0, 0))); return TRUE;
+    case WHITENESS: FillArea(*target, area, PixelFor(*target, RGB(255, 255, 255))); return TRUE;
+    default: return FALSE;
+    }
+}

@@ -1,0 +1,68 @@
+// Device contexts: memory DCs that draw into their selected bitmap, and surface DCs that draw
+// onto a window system surface within a clip. A DC record holds what the drawing functions
+// read: the target surface, the selected objects of every kind, the current position and the
+// text attributes the text code uses.
+#pragma once
+#include <windows.h>
+
+#include <array>
+
+#include "gdi/object_table.h"
+#include "gdi/region.h"
+#include "gdi/surface.h"
+
+namespace gdi {
+
+struct Selection {
+    HGDIOBJ handle = nullptr;
+    ObjectHeader* object = nullptr;  // valid while selected: a held object is never destroyed
+};
+
+struct DeviceContext : ObjectHeader {
+    Surface* surface = nullptr;  // the selected bitmap's pixels, or the window system's surface
+    bool monochrome = false;     // the surface holds a 1 bpp bitmap: pixels are black or white
+    bool clipped = false;        // surface DCs: drawing is limited to `clip`
+    Region clip;
+    std::array<Selection, kKindCount> selected;
+    POINT position{0, 0};
+    COLORREF textColor = RGB(0, 0, 0);
+    COLORREF backgroundColor = RGB(255, 255, 255);
+    int backgroundMode = OPAQUE;
+
+    explicit DeviceContext(DWORD objectType) { type = objectType; }
+
+    bool IsMemory() const { return type == OBJ_MEMDC; }
+    Selection& Selected(Kind kind) { return selected[size_t(kind)]; }
+    template <typename T>
+    T* SelectedObject(Kind kind) const {
+        return static_cast<T*>(selected[size_t(kind)].object);
+    }
+};
+
+ObjectTable<DeviceContext, Kind::DeviceContext>& DeviceContexts();
+DeviceContext* FindDC(HDC dc);
+// Deletes any DC, releasing what it holds selected.
+bool DestroyDC(HDC dc);
+
+// Makes the DC hold `object` (of `kind`, already checked selectable) and returns what it held.
+HGDIOBJ SwapSelection(DeviceContext& dc, Kind kind, HGDIOBJ handle, ObjectHeader& object);
+
+// The pixel value a colour takes on the DC's surface.
+uint32_t PixelFor(const DeviceContext& dc, COLORREF color);
+
+// Calls draw(rect) for each disjoint part of where the DC may draw, each within its surface.
+// A memory DC draws on its whole bitmap, with no clip set-up per call.
+template <typename F>
+void ForEachClipRect(const DeviceContext& dc, F&& draw) {
+    RECT bounds = dc.surface->Bounds();
+    if (!dc.clipped) {
+        draw(bounds);
+        return;
+    }
+    for (const RECT& r : dc.clip.Rects()) {
+        RECT part = IntersectRects(r, bounds);
+        if (!IsEmptyRect(part)) draw(part);
+    }
+}
+
+}  // namespace gdi

@@ -1,0 +1,27 @@
+#include "gdi/pen_brush.h"
+
+namespace gdi {
+
+PenTable& Pens() {
+    static PenTable table;
+    return table;
+}
+
+BrushTable& Brushes() {
+    static BrushTable table;
+    return table;
+}
+
+}  // namespace gdi
+
+using namespace gdi;
+
+// Only cosmetic solid pens are drawn by this runtime; wider or styled pens are refused rather
+// than drawn wrongly. A null pen is the stock one, as on the platform.
+HPEN WINAPI CreatePen(int style, int width, COLORREF color) {
+    if (style == PS_NULL) return HPEN(GetStockObject(NULL_PEN));
+    if (style != PS_SOLID || width > 1) return nullptr;
+    return HPEN(Pens().Create(color, false));
+}
+
+HBRUSH WINAPI CreateSolidBrush(COLORREF color) { return HBRUSH(Brushes().Create(color, false)); }

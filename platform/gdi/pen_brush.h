@@ -1,0 +1,43 @@
+// Pens and brushes: the colours that lines and fills paint with. Cosmetic solid pens (width 0
+// or 1) and null pens; solid and null brushes. Stock ones and system-colour brushes live for the
+// whole process.
+#pragma once
+#include <windows.h>
+
+#include "gdi/object_table.h"
+
+namespace gdi {
+
+struct Pen : ObjectHeader {
+    COLORREF color;
+    bool null;
+
+    Pen(COLORREF c, bool isNull) : color(c), null(isNull) { type = OBJ_PEN; }
+};
+
+struct Brush : ObjectHeader {
+    COLORREF color;
+    bool null;
+
+    Brush(COLORREF c, bool isNull) : color(c), null(isNull) { type = OBJ_BRUSH; }
+};
+
+class PenTable final : public ObjectTable<Pen, Kind::Pen> {
+public:
+    HGDIOBJ StockObject(int index) override;
+    HGDIOBJ DefaultSelection() override { return StockObject(BLACK_PEN); }
+};
+
+class BrushTable final : public ObjectTable<Brush, Kind::Brush> {
+public:
+    HGDIOBJ StockObject(int index) override;
+    HGDIOBJ DefaultSelection() override { return StockObject(WHITE_BRUSH); }
+};
+
+PenTable& Pens();
+BrushTable& Brushes();
+
+// FillRect's brush argument: a brush handle, or a system colour index + 1.
+Brush* FindFillBrush(HBRUSH brush);
+
+}  // namespace gdi
