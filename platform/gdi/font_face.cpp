@@ -16,6 +16,8 @@ namespace gdi {
 namespace {
 
 constexpr int kDefaultCellHeight = 16;
+// Larger requests are drawn at this size: a glyph is kept as one byte per pixel.
+constexpr int kLargestSize = 4096;
 constexpr int kSyntheticBoldFrom = 600;
 
 FT_Library Library() {
@@ -77,7 +79,7 @@ std::unique_ptr<FontFace> FontFace::Load(const FontSpec& spec) {
     const CellUnits cell = CellOf(ft);
     const double cellUnits = cell.ascent + cell.descent;
     FontMetrics& m = font->metrics_;
-    int requested = spec.height != 0 ? spec.height : kDefaultCellHeight;
+    int requested = std::clamp(spec.height != 0 ? spec.height : kDefaultCellHeight, -kLargestSize, kLargestSize);
     double emPixels;
     if (requested > 0) {
         // The cell is exactly the requested height; the em follows from it.
@@ -98,8 +100,9 @@ std::unique_ptr<FontFace> FontFace::Load(const FontSpec& spec) {
     const bool hasOs2 = os2 && os2->version != 0xFFFF;
     const int ppem = std::max(1, Round(emPixels));
     int xPpem = ppem;
-    if (spec.width > 0 && hasOs2 && os2->xAvgCharWidth > 0)
-        xPpem = std::max(1, Round(spec.width * unitsPerEm / os2->xAvgCharWidth));
+    const int width = std::min(spec.width, kLargestSize);
+    if (width > 0 && hasOs2 && os2->xAvgCharWidth > 0)
+        xPpem = std::clamp(Round(width * unitsPerEm / os2->xAvgCharWidth), 1, kLargestSize);
     if (FT_Set_Pixel_Sizes(ft, FT_UInt(xPpem), FT_UInt(ppem)) != 0) return nullptr;
     const double xScale = xPpem / unitsPerEm;
 
@@ -108,8 +111,8 @@ std::unique_ptr<FontFace> FontFace::Load(const FontSpec& spec) {
         double lineUnits = double(hhea->Ascender) - hhea->Descender + hhea->Line_Gap;
         m.externalLeading = std::max(0, Round((lineUnits - cellUnits) * yScale));
     }
-    if (spec.width > 0)
-        m.aveCharWidth = spec.width;
+    if (width > 0)
+        m.aveCharWidth = width;
     else if (hasOs2 && os2->xAvgCharWidth > 0)
         m.aveCharWidth = Round(os2->xAvgCharWidth * xScale);
     else

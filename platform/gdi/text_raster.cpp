@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "gdi/region.h"
+
 namespace gdi {
 
 namespace {
@@ -44,38 +46,33 @@ int LineWidth(FontFace& font, const TextLine& line) {
     return width;
 }
 
-void DrawTextLine(Surface& surface, const Region& clip, FontFace& font, const TextLine& line, LONG left, LONG top,
-                  int width, const TextColors& colors) {
+void DrawTextLine(Surface& surface, const RECT& clip, FontFace& font, const TextLine& line, LONG left, LONG top,
+                  int width, const TextPaint& paint) {
+    if (IsEmptyRect(clip)) return;
     const FontMetrics& metrics = font.Metrics();
-    const uint32_t textPixel = PixelFromColor(colors.text & 0xFFFFFF);
     const int64_t baseline = int64_t(top) + metrics.ascent;
     const Box cell{left, top, int64_t(left) + width, int64_t(top) + metrics.height};
+    if (paint.opaque) Fill(surface, clip, cell, paint.background);
 
-    for (const RECT& clipRect : clip.Rects()) {
-        const RECT r = IntersectRects(clipRect, surface.Bounds());
-        if (IsEmptyRect(r)) continue;
-        if (colors.opaque) Fill(surface, r, cell, PixelFromColor(colors.background & 0xFFFFFF));
-
-        int64_t penX = left;
-        for (size_t i = 0; i < line.chars.size(); ++i) {
-            const Glyph& glyph = font.GlyphOf(uint8_t(line.chars[i]));
-            DrawGlyph(surface, r, glyph, penX, baseline, textPixel);
-            if (int(i) == line.underlined) {
-                // A one-pixel mark a row below the baseline, stopping a pixel short of the next
-                // character, whatever the font's own underline.
-                int64_t markTop = baseline + 1;
-                Fill(surface, r, Box{penX, markTop, penX + std::max(1, glyph.advance - 1), markTop + 1}, textPixel);
-            }
-            penX += glyph.advance;
+    int64_t penX = left;
+    for (size_t i = 0; i < line.chars.size(); ++i) {
+        const Glyph& glyph = font.GlyphOf(uint8_t(line.chars[i]));
+        DrawGlyph(surface, clip, glyph, penX, baseline, paint.text);
+        if (int(i) == line.underlined) {
+            // A one-pixel mark a row below the baseline, stopping a pixel short of the next
+            // character, whatever the font's own underline.
+            int64_t markTop = baseline + 1;
+            Fill(surface, clip, Box{penX, markTop, penX + std::max(1, glyph.advance - 1), markTop + 1}, paint.text);
         }
-        if (font.Spec().underline) {
-            int64_t bandTop = baseline + metrics.underlineOffset;
-            Fill(surface, r, Box{cell.left, bandTop, cell.right, bandTop + metrics.underlineThickness}, textPixel);
-        }
-        if (font.Spec().strikeOut) {
-            int64_t bandTop = baseline + metrics.strikeOutOffset;
-            Fill(surface, r, Box{cell.left, bandTop, cell.right, bandTop + metrics.strikeOutThickness}, textPixel);
-        }
+        penX += glyph.advance;
+    }
+    if (font.Spec().underline) {
+        int64_t bandTop = baseline + metrics.underlineOffset;
+        Fill(surface, clip, Box{cell.left, bandTop, cell.right, bandTop + metrics.underlineThickness}, paint.text);
+    }
+    if (font.Spec().strikeOut) {
+        int64_t bandTop = baseline + metrics.strikeOutOffset;
+        Fill(surface, clip, Box{cell.left, bandTop, cell.right, bandTop + metrics.strikeOutThickness}, paint.text);
     }
 }
 

@@ -4,9 +4,12 @@ pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 target_link_libraries(platform PRIVATE PkgConfig::FREETYPE PkgConfig::FONTCONFIG)
 target_sources(platform PRIVATE
+    draw_text.cpp
     font_cache.cpp
     font_face.cpp
     font_matching.cpp
+    font_object.cpp
+    text_attributes.cpp
     text_codepage.cpp
     text_layout.cpp
     text_raster.cpp)

@@ -26,10 +26,10 @@ protected:
         std::fill(surface.pixels.begin(), surface.pixels.end(), kGrey);
     }
 
-    void Draw(const char* text, LONG left, LONG top, bool opaque, const Region& clip) {
-        TextLine line = SplitTextLines(text, false)[0];
+    void Draw(const char* text, LONG left, LONG top, bool opaque, const RECT& clip, bool prefixes = false) {
+        TextLine line = SplitTextLines(text, prefixes)[0];
         DrawTextLine(surface, clip, *font, line, left, top, LineWidth(*font, line),
-                     TextColors{kText, kBackground, opaque});
+                     TextPaint{PixelFromColor(kText), PixelFromColor(kBackground), opaque});
     }
 
     std::vector<std::string> Picture() const {
@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(TextRasterTest, OpaqueFillsTheCellThenInks) {
-    Draw("A", 2, 3, true, Region(surface.Bounds()));
+    Draw("A", 2, 3, true, surface.Bounds());
     std::vector<std::string> p = Picture();
     // Cell of 'A': advance 9 by cell height 15 from (2, 3); ink rows 6..14 above the baseline at 15.
     for (int y = 0; y < surface.height; ++y)
@@ -66,7 +66,7 @@ TEST_F(TextRasterTest, OpaqueFillsTheCellThenInks) {
 }
 
 TEST_F(TextRasterTest, TransparentInksOnly) {
-    Draw("A ", 2, 3, false, Region(surface.Bounds()));
+    Draw("A ", 2, 3, false, surface.Bounds());
     std::vector<std::string> p = Picture();
     int ink = 0;
     for (const std::string& row : p)
@@ -78,25 +78,23 @@ TEST_F(TextRasterTest, TransparentInksOnly) {
     EXPECT_EQ(p[11].substr(2, 9), ".#######.");
 }
 
-TEST_F(TextRasterTest, ClipRegionAndSurfaceEdgesBoundEverything) {
-    Region clip;
-    clip.Add(RECT{0, 0, 6, 24});
-    clip.Add(RECT{30, 10, 40, 24});
-    Draw("AAAAAAAAA", -4, 8, true, clip);  // starts left of the surface and runs past its right edge
+TEST_F(TextRasterTest, ClipBoundsEverythingAtAnyPosition) {
+    Draw("AAAAAAAAA", -4, 8, true, RECT{3, 10, 37, 20});  // the line starts left of the clip and ends past it
     std::vector<std::string> p = Picture();
     for (int y = 0; y < surface.height; ++y)
         for (int x = 0; x < surface.width; ++x) {
-            bool drawable = (x < 6 && y >= 8 && y < 23) || (x >= 30 && y >= 10 && y < 23);
-            EXPECT_EQ(p[y][x] != '.', drawable) << x << "," << y;
+            bool inClip = x >= 3 && x < 37 && y >= 10 && y < 20;
+            EXPECT_EQ(p[y][x] != '.', inClip) << x << "," << y;
         }
-    Draw("A", 0, 20, true, Region(RECT{-100, -100, 1000, 1000}));  // cell hangs below the surface
-    Draw("A", INT32_MAX - 3, INT32_MIN, true, Region(surface.Bounds()));
+    // Lines far outside the surface, up to the ends of the coordinate range, touch nothing.
+    std::fill(surface.pixels.begin(), surface.pixels.end(), kGrey);
+    for (POINT at : {POINT{INT32_MAX - 3, 0}, POINT{INT32_MIN, INT32_MIN}, POINT{0, INT32_MAX - 5}, POINT{-200, 0}})
+        Draw("AAAA", at.x, at.y, true, surface.Bounds());
+    for (uint32_t pixel : surface.pixels) EXPECT_EQ(pixel, kGrey);
 }
 
 TEST_F(TextRasterTest, PrefixMarkAndUnderlineSitBelowTheBaseline) {
-    TextLine marked = SplitTextLines("A&B", true)[0];
-    DrawTextLine(surface, Region(surface.Bounds()), *font, marked, 2, 0, LineWidth(*font, marked),
-                 TextColors{kText, kBackground, false});
+    Draw("A&B", 2, 0, false, surface.Bounds(), true);
     std::vector<std::string> p = Picture();
     // Baseline row 12; the mark one row below, under 'B' only, a pixel short of its advance.
     EXPECT_EQ(p[13].substr(0, 22), "...........########...");
@@ -109,8 +107,8 @@ TEST_F(TextRasterTest, PrefixMarkAndUnderlineSitBelowTheBaseline) {
     ASSERT_TRUE(decorated);
     std::fill(surface.pixels.begin(), surface.pixels.end(), kGrey);
     TextLine spaces = SplitTextLines("  ", false)[0];
-    DrawTextLine(surface, Region(surface.Bounds()), *decorated, spaces, 1, 0, LineWidth(*decorated, spaces),
-                 TextColors{kText, kBackground, false});
+    DrawTextLine(surface, surface.Bounds(), *decorated, spaces, 1, 0, LineWidth(*decorated, spaces),
+                 TextPaint{PixelFromColor(kText), PixelFromColor(kBackground), false});
     p = Picture();
     int underlineRow = 12 + decorated->Metrics().underlineOffset;
     int strikeRow = 12 + decorated->Metrics().strikeOutOffset;
