@@ -33,6 +33,8 @@ const Scenario SCENARIOS[] = {
     {"Odd487x313FastDots", "487x313", 200, "--speed 10 --keys 1:T,150:T"},
 };
 
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+
 struct FrameRun {
     std::vector<std::string> hashes;  // index 0 is frame 1
     std::string fault;

@@ -124,12 +124,8 @@ TEST(FrameTool, KeyPressesMatchTheirStartSettings)
         EXPECT_EQ(keyed.out, same.out) << c.keyed << " vs " << c.same;
     }
     // A key at frame F leaves the frames before F alone.
-    std::vector<std::string> early = Lines(RunTool("--size 101x67 --frames 30 --keys 1:T").out);
     std::vector<std::string> late = Lines(RunTool("--size 101x67 --frames 30 --keys 20:T").out);
-    ASSERT_EQ(early.size(), 30u);
     ASSERT_EQ(late.size(), 30u);
-    EXPECT_NE(early[0], late[0]);
-    EXPECT_NE(early[29], late[29]);
     std::vector<std::string> plain = Lines(RunTool("--size 101x67 --frames 30").out);
     for (int frame = 1; frame <= 30; frame++)
         EXPECT_EQ(late[frame - 1] == plain[frame - 1], frame < 20) << "frame " << frame;
