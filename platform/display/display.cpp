@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/process.h"
+
 namespace display {
 namespace {
 
@@ -23,6 +25,8 @@ Backend* Open() {
     if (!openAttempted) {
         openAttempted = true;
         openBackend = HeadlessRequested() ? OpenHeadlessBackend() : OpenSdlBackend();
+        // The window goes away with the process, before standard I/O is flushed.
+        if (openBackend) kernel::AtProcessExit([](UINT) { Close(); });
     }
     return openBackend.get();
 }

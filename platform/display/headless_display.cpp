@@ -100,6 +100,8 @@ void Schedule(uint64_t at, const InputEvent& event) {
 
 void SetIdleHandler(std::function<void()> handler) { TheState().idleHandler = std::move(handler); }
 
+void Reset() { TheState() = State{}; }
+
 uint64_t Clock() { return TheState().clock; }
 uint64_t PresentCount() { return TheState().presents; }
 

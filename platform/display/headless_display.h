@@ -30,6 +30,9 @@ uint64_t PresentCount();
 // The pixels last presented for a window, or nullptr.
 const gdi::Surface* Presented(HWND window);
 
+// Forgets scripted input, presented frames, the idle handler, and restarts the clock.
+void Reset();
+
 // Screen and working area of the virtual display.
 constexpr int32_t kScreenWidth = 1024;
 constexpr int32_t kScreenHeight = 768;

@@ -114,6 +114,8 @@ void NoteInputTaken(const display::InputEvent& event) {
     keys.capsLock = event.capsLock;
 }
 
+void ResetKeyState() { Keys() = KeyState{}; }
+
 }  // namespace user
 
 using namespace user;

@@ -12,6 +12,8 @@ namespace user {
 // window is gone. Pure: the key state changes only when the message is taken.
 bool MessageFromInput(const display::InputEvent& event, MSG* msg);
 void NoteInputTaken(const display::InputEvent& event);
+// Releases every key (tests).
+void ResetKeyState();
 
 // Scan code (set 1) and extended-key flag of a virtual key, 0 when it has none here.
 struct ScanCode {

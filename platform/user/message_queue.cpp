@@ -112,6 +112,8 @@ void DropMessagesOf(HWND window) {
     std::erase_if(queue.input, [window](const display::InputEvent& e) { return e.window == window; });
 }
 
+void ResetQueue() { TheQueue() = Queue{}; }
+
 }  // namespace user
 
 using namespace user;

@@ -18,5 +18,7 @@ uint64_t Now();
 
 // Forgets queued messages and input of a destroyed window.
 void DropMessagesOf(HWND window);
+// Forgets everything queued, the quit flag, the fetch count and the observer (tests).
+void ResetQueue();
 
 }  // namespace user

@@ -14,8 +14,8 @@
 namespace user {
 namespace {
 
-// Tag of window handles in the checked-handle scheme; no other table uses it.
-constexpr uint8_t kWindowTag = 0xA1;
+// Tag of window handles; the kernel and GDI tables use 0xA0-0xA4 and 0x60 on.
+constexpr uint8_t kWindowTag = 0xB0;
 
 // Frame of a window with a caption: a 3-pixel dialog border and a 19-pixel caption bar.
 constexpr LONG kDialogBorder = 3;
