@@ -113,7 +113,6 @@ ChildResult RunInChild(const std::function<void()>& scenario, unsigned timeLimit
         close(errorPipe[1]);
         reportFd = valuesPipe[1];
         alarm(timeLimitSeconds);
-        UseHeadlessDisplay();
         scenario();
         ExitProcess(0);
     }
