@@ -1,10 +1,12 @@
 // Icons: LoadIconA's handles and the images behind them. An icon group resource names its
 // images by id; the runtime picks the one for the requested size and decodes it to 32-bit
-// ARGB with the transparency mask applied.
+// ARGB with the transparency mask applied. LoadIconA shares its icons, as on the platform:
+// loading the same group again gives the same handle, and no icon is ever destroyed.
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace user {
@@ -12,10 +14,29 @@ namespace user {
 struct IconImage {
     int32_t width = 0;
     int32_t height = 0;
-    std::vector<uint32_t> argb;  // 0xAARRGGBB, rows top to bottom; alpha 0 or 255
+    // 0xAARRGGBB, rows top to bottom. Alpha is 0 or 255, except in 32-bit images that carry
+    // their own alpha channel.
+    std::vector<uint32_t> argb;
 };
 
-// The image of a live icon handle, or nullptr for a stale or foreign handle.
+// The size LoadIconA picks its image for (the platform's standard icon size).
+constexpr int kStandardIconSize = 32;
+
+// The image of a live icon handle, or nullptr for a stale or foreign handle (cursors
+// included: the runtime keeps no cursor images).
 const IconImage* FindIcon(HICON icon);
+
+// The same icon for another size, for a display that shows it at 16 or 48 pixels: the
+// group's image nearest to size × size (not scaled), or the runtime's application icon drawn
+// at that size. nullopt for a stale handle or a group that no longer reads.
+std::optional<IconImage> IconImageForSize(HICON icon, int size);
+
+// The image of icon group `name` in `module` nearest to size × size, without making a
+// handle. nullopt when the group or its image is missing or malformed (GetLastError says
+// which: a resource error, or ERROR_INVALID_DATA).
+std::optional<IconImage> LoadGroupIconImage(HMODULE module, LPCSTR name, int size);
+
+// The runtime's own application icon (IDI_APPLICATION), drawn at size × size.
+IconImage DrawApplicationIcon(int size);
 
 }  // namespace user

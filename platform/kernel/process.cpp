@@ -1,0 +1,84 @@
+// GetCommandLineA, GetCurrentProcess and ExitProcess.
+#include "kernel/process.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace kernel {
+namespace {
+
+std::vector<ExitHandler>& ExitHandlers() {
+    static std::vector<ExitHandler> handlers;
+    return handlers;
+}
+
+std::vector<std::string> ProcessArguments() {
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::string> arguments;
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find('\0', start);
+        if (end == std::string::npos) end = all.size();
+        arguments.push_back(all.substr(start, end - start));
+        start = end + 1;
+    }
+    return arguments;
+}
+
+}  // namespace
+
+void AtProcessExit(ExitHandler handler) { ExitHandlers().push_back(handler); }
+
+std::string CommandLineFromArguments(const std::vector<std::string>& arguments) {
+    std::string line;
+    for (const std::string& argument : arguments) {
+        if (!line.empty()) line += ' ';
+        if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos) {
+            line += argument;
+            continue;
+        }
+        line += '"';
+        size_t backslashes = 0;
+        for (char c : argument) {
+            if (c == '\\') {
+                ++backslashes;
+                continue;
+            }
+            // Backslashes count as escapes only in front of a quote.
+            line.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+            backslashes = 0;
+            line += c;
+        }
+        line.append(backslashes * 2, '\\');
+        line += '"';
+    }
+    return line;
+}
+
+}  // namespace kernel
+
+extern "C" {
+
+LPSTR WINAPI GetCommandLineA(void) {
+    static std::string line = kernel::CommandLineFromArguments(kernel::ProcessArguments());
+    return line.data();
+}
+
+HANDLE WINAPI GetCurrentProcess(void) { return HANDLE(intptr_t(-1)); }
+
+void WINAPI ExitProcess(UINT exitCode) {
+    auto& handlers = kernel::ExitHandlers();
+    // Taken off the list before it runs, so a handler that exits again does not loop.
+    while (!handlers.empty()) {
+        kernel::ExitHandler handler = handlers.back();
+        handlers.pop_back();
+        handler(exitCode);
+    }
+    std::fflush(nullptr);
+    std::exit(int(exitCode));
+}
+
+}  // extern "C"

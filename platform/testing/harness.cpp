@@ -1,0 +1,130 @@
+#include "testing/harness.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "display/headless_display.h"
+#include "testing/child_process.h"
+#include "user/keyboard.h"
+#include "user/message_queue.h"
+#include "user/window.h"
+
+namespace harness {
+namespace {
+
+struct Script {
+    std::multimap<uint64_t, display::InputEvent> byFetch;
+    std::map<uint64_t, std::function<void()>> stops;
+    bool observing = false;
+};
+
+Script& TheScript() {
+    static Script script;
+    return script;
+}
+
+void OnFetch(uint64_t fetchNumber) {
+    Script& script = TheScript();
+    auto last = script.byFetch.upper_bound(fetchNumber);
+    for (auto it = script.byFetch.begin(); it != last; ++it) display::headless::Inject(it->second);
+    script.byFetch.erase(script.byFetch.begin(), last);
+
+    auto stop = script.stops.find(fetchNumber);
+    if (stop == script.stops.end()) return;
+    stop->second();
+    EndAtStopPoint();
+}
+
+void Observe() {
+    Script& script = TheScript();
+    if (script.observing) return;
+    script.observing = true;
+    user::SetFetchObserver(OnFetch);
+}
+
+void Add(When when, const display::InputEvent& event) {
+    UseHeadlessDisplay();
+    if (when.kind == When::Kind::Time) {
+        display::headless::Schedule(when.value, event);
+        return;
+    }
+    Observe();
+    TheScript().byFetch.emplace(when.value, event);
+}
+
+display::InputEvent Key(UINT virtualKey, bool down, bool repeat, Modifiers modifiers) {
+    display::InputEvent event;
+    event.virtualKey = virtualKey;
+    event.down = down;
+    event.repeat = repeat;
+    event.alt = modifiers.alt;
+    event.shift = modifiers.shift;
+    event.control = modifiers.control;
+    event.capsLock = modifiers.capsLock;
+    return event;
+}
+
+}  // namespace
+
+void UseHeadlessDisplay() { display::RequestHeadless(); }
+
+void KeyDown(When when, UINT virtualKey, Modifiers modifiers) { Add(when, Key(virtualKey, true, false, modifiers)); }
+void KeyRepeat(When when, UINT virtualKey, Modifiers modifiers) { Add(when, Key(virtualKey, true, true, modifiers)); }
+void KeyUp(When when, UINT virtualKey, Modifiers modifiers) { Add(when, Key(virtualKey, false, false, modifiers)); }
+
+void PressKey(When when, UINT virtualKey, Modifiers modifiers) {
+    KeyDown(when, virtualKey, modifiers);
+    KeyUp(when, virtualKey, modifiers);
+}
+
+void RequestClose(When when) {
+    display::InputEvent event;
+    event.kind = display::InputEvent::Kind::Close;
+    Add(when, event);
+}
+
+void StopAtFetch(uint64_t fetchNumber, std::function<void()> atStop) {
+    if (!InChild()) {
+        std::fputs("harness: StopAtFetch outside RunInChild\n", stderr);
+        std::abort();
+    }
+    Observe();
+    TheScript().stops[fetchNumber] = std::move(atStop);
+}
+
+uint64_t FetchCount() { return user::FetchCount(); }
+uint64_t FrameCount() { return display::headless::PresentCount(); }
+uint64_t Clock() { return display::headless::Clock(); }
+
+uint64_t PaintCount(HWND window) {
+    const user::Window* w = user::FindWindow(window);
+    return w ? w->paintCount : 0;
+}
+
+HWND MainWindow() {
+    auto windows = user::AllWindows();
+    return windows.empty() ? nullptr : windows.front();
+}
+
+const gdi::Surface* ClientPixels(HWND window) {
+    const user::Window* w = user::FindWindow(window);
+    return w ? &w->client : nullptr;
+}
+
+const gdi::Surface* PresentedPixels(HWND window) { return display::headless::Presented(window); }
+
+COLORREF PixelAt(HWND window, int x, int y) {
+    const gdi::Surface* surface = ClientPixels(window);
+    if (!surface || x < 0 || y < 0 || x >= surface->width || y >= surface->height) return CLR_INVALID;
+    return gdi::ColorFromPixel(surface->Row(y)[x]);
+}
+
+void ResetWindowSystem() {
+    for (HWND window : user::AllWindows()) DestroyWindow(window);
+    user::ResetQueue();
+    user::ResetKeyState();
+    display::headless::Reset();
+    TheScript() = Script{};
+}
+
+}  // namespace harness

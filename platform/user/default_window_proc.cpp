@@ -1,0 +1,90 @@
+// DefWindowProcA: the platform's default handling of the messages the programs pass on.
+#include <algorithm>
+#include <cstring>
+
+#include "display/display.h"
+#include "user/icon_resource.h"
+#include "user/window.h"
+#include "user/window_class.h"
+
+using namespace user;
+
+namespace {
+
+void SetTitle(HWND window, Window& w, LPCSTR text) {
+    w.title = text ? text : "";
+    if (display::Backend* backend = display::Current()) backend->SetTitle(window, w.title);
+}
+
+// The frame shows the small icon, or the big one when there is no small one.
+void ShowIcon(HWND window, const Window& w) {
+    display::Backend* backend = display::Current();
+    if (!backend) return;
+    HICON shown = w.smallIcon ? w.smallIcon : w.bigIcon;
+    if (!shown && w.windowClass) shown = w.windowClass->smallIcon ? w.windowClass->smallIcon : w.windowClass->icon;
+    backend->SetIcon(window, shown ? FindIcon(shown) : nullptr);
+}
+
+LRESULT CopyTitle(const Window& w, WPARAM capacity, LPSTR buffer) {
+    if (!buffer || capacity == 0) return 0;
+    size_t count = std::min(w.title.size(), size_t(capacity) - 1);
+    std::memcpy(buffer, w.title.data(), count);
+    buffer[count] = '\0';
+    return LRESULT(count);
+}
+
+}  // namespace
+
+LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = FindWindow(window);
+    if (!w) return 0;
+    switch (message) {
+        case WM_NCCREATE: {
+            auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+            if (create && create->lpszName) SetTitle(window, *w, create->lpszName);
+            return TRUE;
+        }
+        case WM_SETTEXT:
+            SetTitle(window, *w, reinterpret_cast<LPCSTR>(lParam));
+            return TRUE;
+        case WM_GETTEXT:
+            return CopyTitle(*w, wParam, reinterpret_cast<LPSTR>(lParam));
+        case WM_GETTEXTLENGTH:
+            return LRESULT(w->title.size());
+        case WM_SETICON: {
+            HICON& slot = wParam == ICON_BIG ? w->bigIcon : w->smallIcon;
+            HICON previous = slot;
+            slot = reinterpret_cast<HICON>(lParam);
+            ShowIcon(window, *w);
+            return reinterpret_cast<LRESULT>(previous);
+        }
+        case WM_GETICON:
+            return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->bigIcon : w->smallIcon);
+        case WM_ERASEBKGND: {
+            HBRUSH brush = w->windowClass ? w->windowClass->background : nullptr;
+            if (!brush) return 0;
+            RECT client = w->client.Bounds();
+            FillRect(reinterpret_cast<HDC>(wParam), &client, brush);
+            return 1;
+        }
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            BeginPaint(window, &paint);
+            EndPaint(window, &paint);
+            return 0;
+        }
+        case WM_NCACTIVATE:
+            return TRUE;
+        case WM_CLOSE:
+            DestroyWindow(window);
+            return 0;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(window, WM_CLOSE, 0, 0);
+            return 0;
+        case WM_SYSKEYDOWN:
+            // Alt+F4 asks to close, as a posted system command.
+            if (wParam == VK_F4 && (lParam & (LPARAM(1) << 29))) PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return 0;
+    }
+    return 0;
+}

@@ -1,0 +1,12 @@
+// Dialog-template windows: the window a DLGTEMPLATEEX resource describes, created with the
+// class it names (or the predefined dialog class) and initialised like the platform does.
+#pragma once
+#include <windows.h>
+
+namespace user {
+
+// Creates, initialises and (with WS_VISIBLE) shows the dialog; null with the last error set
+// when the template is missing or malformed, its class unknown or no display can be opened.
+HWND CreateDialogFromResource(HINSTANCE instance, LPCSTR templateName, DLGPROC dialogProc, LPARAM initParam);
+
+}  // namespace user

@@ -1,0 +1,140 @@
+#include "user/keyboard.h"
+
+#include <bitset>
+
+#include "user/window.h"
+
+namespace user {
+namespace {
+
+struct KeyState {
+    std::bitset<256> down;
+    bool shift = false;
+    bool control = false;
+    bool capsLock = false;
+};
+
+KeyState& Keys() {
+    static KeyState keys;
+    return keys;
+}
+
+// Rows of the US keyboard in scan-code order.
+constexpr const char* kLetterRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+constexpr BYTE kLetterRowStart[] = {0x10, 0x1E, 0x2C};
+
+// Characters of the digit row with Shift, '0' to '9'.
+constexpr const char kShiftedDigits[] = ")!@#$%^&*(";
+
+char CharacterOf(UINT virtualKey, const KeyState& keys) {
+    if (virtualKey >= 'A' && virtualKey <= 'Z') {
+        if (keys.control) return char(virtualKey - 'A' + 1);
+        bool upper = keys.shift != keys.capsLock;
+        return char(upper ? virtualKey : virtualKey - 'A' + 'a');
+    }
+    if (virtualKey >= '0' && virtualKey <= '9') return keys.shift ? kShiftedDigits[virtualKey - '0'] : char(virtualKey);
+    switch (virtualKey) {
+        case VK_SPACE: return ' ';
+        case VK_RETURN: return '\r';
+        case VK_ESCAPE: return 0x1B;
+        case VK_BACK: return 0x08;
+        case VK_TAB: return '\t';
+    }
+    return 0;
+}
+
+}  // namespace
+
+ScanCode ScanCodeOf(UINT virtualKey) {
+    for (size_t row = 0; row < 3; ++row)
+        for (size_t i = 0; kLetterRows[row][i]; ++i)
+            if (UINT(kLetterRows[row][i]) == virtualKey) return {BYTE(kLetterRowStart[row] + i), false};
+    if (virtualKey >= '1' && virtualKey <= '9') return {BYTE(0x02 + virtualKey - '1'), false};
+    if (virtualKey >= VK_F1 && virtualKey <= VK_F10) return {BYTE(0x3B + virtualKey - VK_F1), false};
+    switch (virtualKey) {
+        case '0': return {0x0B, false};
+        case VK_ESCAPE: return {0x01, false};
+        case VK_BACK: return {0x0E, false};
+        case VK_TAB: return {0x0F, false};
+        case VK_RETURN: return {0x1C, false};
+        case VK_CONTROL: return {0x1D, false};
+        case VK_SHIFT: return {0x2A, false};
+        case VK_MENU: return {0x38, false};
+        case VK_SPACE: return {0x39, false};
+        case VK_CAPITAL: return {0x3A, false};
+        case VK_HOME: return {0x47, true};
+        case VK_UP: return {0x48, true};
+        case VK_PRIOR: return {0x49, true};
+        case VK_LEFT: return {0x4B, true};
+        case VK_RIGHT: return {0x4D, true};
+        case VK_END: return {0x4F, true};
+        case VK_DOWN: return {0x50, true};
+        case VK_NEXT: return {0x51, true};
+        case VK_INSERT: return {0x52, true};
+        case VK_DELETE: return {0x53, true};
+    }
+    return {};
+}
+
+bool MessageFromInput(const display::InputEvent& event, MSG* msg) {
+    HWND window = event.window ? event.window : ActiveWindow();
+    if (!FindWindow(window)) return false;
+    msg->hwnd = window;
+    if (event.kind == display::InputEvent::Kind::Close) {
+        msg->message = WM_SYSCOMMAND;
+        msg->wParam = SC_CLOSE;
+        msg->lParam = 0;
+        return true;
+    }
+    UINT key = event.virtualKey & 0xFF;
+    // Alt makes system keys unless Ctrl is held too; F10 is a system key on its own.
+    bool system = (event.alt && !event.control) || key == VK_F10;
+    bool wasDown = event.repeat || Keys().down[key];
+    if (event.down)
+        msg->message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    else
+        msg->message = system ? WM_SYSKEYUP : WM_KEYUP;
+    ScanCode scan = ScanCodeOf(key);
+    DWORD bits = 1u | (DWORD(scan.code) << 16);
+    if (scan.extended) bits |= 1u << 24;
+    if (event.alt) bits |= 1u << 29;
+    if (!event.down || wasDown) bits |= 1u << 30;
+    if (!event.down) bits |= 1u << 31;
+    msg->wParam = key;
+    msg->lParam = LPARAM(bits);
+    return true;
+}
+
+void NoteInputTaken(const display::InputEvent& event) {
+    if (event.kind != display::InputEvent::Kind::Key) return;
+    KeyState& keys = Keys();
+    keys.down[event.virtualKey & 0xFF] = event.down;
+    keys.shift = event.shift;
+    keys.control = event.control;
+    keys.capsLock = event.capsLock;
+}
+
+void ResetKeyState() { Keys() = KeyState{}; }
+
+}  // namespace user
+
+using namespace user;
+
+BOOL WINAPI TranslateMessage(const MSG* msg) {
+    if (!msg) return FALSE;
+    switch (msg->message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: {
+            char character = CharacterOf(UINT(msg->wParam), Keys());
+            if (character) {
+                UINT charMessage = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+                PostMessageA(msg->hwnd, charMessage, WPARAM(BYTE(character)), msg->lParam);
+            }
+            return TRUE;
+        }
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            return TRUE;
+    }
+    return FALSE;
+}

@@ -1,0 +1,25 @@
+// Keyboard input: key transitions from the display become key messages with the
+// platform's lParam bits, the thread's key state follows the messages taken, and
+// TranslateMessage turns key-downs into characters with the US layout.
+#pragma once
+#include <windows.h>
+
+#include "display/display.h"
+
+namespace user {
+
+// The message an input event becomes (hwnd, message, wParam, lParam); false when its
+// window is gone. Pure: the key state changes only when the message is taken.
+bool MessageFromInput(const display::InputEvent& event, MSG* msg);
+void NoteInputTaken(const display::InputEvent& event);
+// Releases every key (tests).
+void ResetKeyState();
+
+// Scan code (set 1) and extended-key flag of a virtual key, 0 when it has none here.
+struct ScanCode {
+    BYTE code = 0;
+    bool extended = false;
+};
+ScanCode ScanCodeOf(UINT virtualKey);
+
+}  // namespace user

@@ -1,0 +1,287 @@
+#include "user/window.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "display/display.h"
+#include "kernel/handle_table.h"
+#include "user/message_queue.h"
+#include "user/timer.h"
+#include "user/update_region.h"
+#include "user/window_class.h"
+#include "user/device_context.h"
+
+namespace user {
+namespace {
+
+// Tag of window handles; the kernel and GDI tables use 0xA0-0xA4 and 0x60 on.
+constexpr uint8_t kWindowTag = 0xB0;
+
+// Frame of a window with a caption: a 3-pixel dialog border and a 19-pixel caption bar.
+constexpr LONG kDialogBorder = 3;
+constexpr LONG kPlainBorder = 1;
+constexpr LONG kCaptionHeight = 19;
+
+kernel::HandleTable<Window>& Table() {
+    static kernel::HandleTable<Window> table(kWindowTag);
+    return table;
+}
+
+std::vector<HWND>& CreationOrder() {
+    static std::vector<HWND> order;
+    return order;
+}
+
+HWND activeWindow = nullptr;
+
+uintptr_t Key(HWND window) { return reinterpret_cast<uintptr_t>(window); }
+
+void Activate(HWND window) {
+    bool appWasActive = activeWindow != nullptr;
+    activeWindow = window;
+    if (!appWasActive) SendMessageA(window, WM_ACTIVATEAPP, TRUE, 0);
+    SendMessageA(window, WM_NCACTIVATE, TRUE, 0);
+    SendMessageA(window, WM_ACTIVATE, WA_ACTIVE, 0);
+    SendMessageA(window, WM_SETFOCUS, 0, 0);
+}
+
+// Hands activation to the most recently created window that is still visible.
+void Deactivate(HWND window) {
+    activeWindow = nullptr;
+    HWND next = nullptr;
+    for (HWND candidate : CreationOrder()) {
+        Window* w = FindWindow(candidate);
+        if (candidate != window && w && w->visible && !w->destroying) next = candidate;
+    }
+    SendMessageA(window, WM_NCACTIVATE, FALSE, 0);
+    SendMessageA(window, WM_ACTIVATE, WA_INACTIVE, 0);
+    if (!next) SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0);
+    SendMessageA(window, WM_KILLFOCUS, 0, 0);
+    if (next) Activate(next);
+}
+
+void Show(HWND window) {
+    SendMessageA(window, WM_SHOWWINDOW, TRUE, 0);
+    Window* w = FindWindow(window);
+    if (!w || w->visible) return;
+    w->visible = true;
+    if (display::Backend* backend = display::Current()) backend->ShowWindow(window, true);
+    Activate(window);
+    InvalidateWhole(window, true);
+    EraseNow(window);
+    w = FindWindow(window);
+    if (!w || w->everShown) return;
+    w->everShown = true;
+    LPARAM size = MAKELONG(w->client.width, w->client.height);
+    LPARAM origin = MAKELONG(w->clientOrigin.x, w->clientOrigin.y);
+    SendMessageA(window, WM_SIZE, SIZE_RESTORED, size);
+    SendMessageA(window, WM_MOVE, 0, origin);
+}
+
+void Hide(HWND window) {
+    SendMessageA(window, WM_SHOWWINDOW, FALSE, 0);
+    Window* w = FindWindow(window);
+    if (!w || !w->visible) return;
+    w->visible = false;
+    w->update.Clear();
+    w->erasePending = w->eraseRefused = false;
+    if (display::Backend* backend = display::Current()) backend->ShowWindow(window, false);
+    if (activeWindow == window) Deactivate(window);
+}
+
+bool ExtraBytesHold(const Window& w, int index) {
+    return index >= 0 && size_t(index) + sizeof(LONG_PTR) <= w.extraBytes.size();
+}
+
+}  // namespace
+
+Window* FindWindow(HWND window) { return Table().Find(Key(window)); }
+
+Window* FindWindowOrFail(HWND window) {
+    Window* w = FindWindow(window);
+    if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return w;
+}
+
+std::vector<HWND> AllWindows() { return CreationOrder(); }
+
+HWND ActiveWindow() { return FindWindow(activeWindow) ? activeWindow : nullptr; }
+
+RECT FrameAroundClient(POINT clientOrigin, SIZE clientSize, DWORD style) {
+    LONG border = 0;
+    if (style & (WS_DLGFRAME | DS_MODALFRAME))
+        border = kDialogBorder;
+    else if (style & WS_BORDER)
+        border = kPlainBorder;
+    LONG caption = (style & WS_CAPTION) == WS_CAPTION ? kCaptionHeight : 0;
+    return RECT{clientOrigin.x - border, clientOrigin.y - border - caption, clientOrigin.x + clientSize.cx + border,
+                clientOrigin.y + clientSize.cy + border};
+}
+
+HWND CreateWindowFromParams(const WindowParams& params) {
+    display::Backend* backend = display::Open();
+    if (!backend) {
+        SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
+        return nullptr;
+    }
+    auto record = std::make_unique<Window>();
+    Window* w = record.get();
+    w->windowClass = params.windowClass;
+    w->procedure = params.windowClass->procedure;
+    w->instance = params.instance;
+    w->style = params.style & ~WS_VISIBLE;
+    w->exStyle = params.exStyle;
+    w->windowRect = params.windowRect;
+    w->clientOrigin = params.clientOrigin;
+    w->client = gdi::Surface(params.clientSize.cx, params.clientSize.cy);
+    w->dialogFont = params.dialogFont;
+    w->extraBytes.assign(size_t(params.windowClass->windowExtra), 0);
+    w->smallIcon = nullptr;
+    HWND window = reinterpret_cast<HWND>(Table().Insert(std::move(record)));
+    w->handle = window;
+    CreationOrder().push_back(window);
+
+    if (!backend->AddWindow(window, params.clientSize.cx, params.clientSize.cy, params.clientOrigin)) {
+        DestroyWindow(window);
+        SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
+        return nullptr;
+    }
+    CREATESTRUCTA create{};
+    create.lpCreateParams = params.createParam;
+    create.hInstance = params.instance;
+    create.cx = params.windowRect.right - params.windowRect.left;
+    create.cy = params.windowRect.bottom - params.windowRect.top;
+    create.x = params.windowRect.left;
+    create.y = params.windowRect.top;
+    create.style = LONG(params.style);
+    create.lpszName = params.title.c_str();
+    create.lpszClass = params.windowClass->name.c_str();
+    create.dwExStyle = params.exStyle;
+    if (!SendMessageA(window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
+        (FindWindow(window) && SendMessageA(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1)) {
+        DestroyWindow(window);
+        return nullptr;
+    }
+    return FindWindow(window) ? window : nullptr;
+}
+
+void MarkChanged(HWND window) {
+    if (Window* w = FindWindow(window)) w->changed = true;
+}
+
+void PresentChangedWindows() {
+    display::Backend* backend = display::Current();
+    if (!backend) return;
+    for (HWND window : CreationOrder()) {
+        Window* w = FindWindow(window);
+        if (!w || !w->visible || (!w->changed && w->dcs.empty())) continue;
+        w->changed = false;
+        backend->Present(window, w->client);
+    }
+}
+
+}  // namespace user
+
+using namespace user;
+
+BOOL WINAPI IsWindow(HWND window) { return FindWindow(window) != nullptr; }
+
+BOOL WINAPI IsWindowVisible(HWND window) {
+    Window* w = FindWindow(window);
+    return w && w->visible;
+}
+
+BOOL WINAPI ShowWindow(HWND window, int command) {
+    Window* w = FindWindowOrFail(window);
+    if (!w) return FALSE;
+    bool wasVisible = w->visible;
+    bool show = command != SW_HIDE;
+    if (show && !wasVisible) Show(window);
+    if (!show && wasVisible) Hide(window);
+    return wasVisible;
+}
+
+BOOL WINAPI DestroyWindow(HWND window) {
+    Window* w = FindWindowOrFail(window);
+    if (!w || w->destroying) return FALSE;
+    w->destroying = true;
+    if (w->visible) {
+        w->visible = false;
+        if (display::Backend* backend = display::Current()) backend->ShowWindow(window, false);
+        if (activeWindow == window) Deactivate(window);
+    }
+    SendMessageA(window, WM_DESTROY, 0, 0);
+    SendMessageA(window, WM_NCDESTROY, 0, 0);
+
+    // The record stays until here: `destroying` keeps nested calls from removing it.
+    w = FindWindow(window);
+    KillTimersOf(window);
+    DropMessagesOf(window);
+    DeleteWindowDCs(window);
+    if (w->dialogFont) DeleteObject(w->dialogFont);
+    if (display::Backend* backend = display::Current()) backend->RemoveWindow(window);
+    auto& order = CreationOrder();
+    order.erase(std::remove(order.begin(), order.end(), window), order.end());
+    if (activeWindow == window) activeWindow = nullptr;
+    Table().Remove(Key(window));
+    return TRUE;
+}
+
+BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text) {
+    if (!FindWindowOrFail(window)) return FALSE;
+    return SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0;
+}
+
+int WINAPI GetWindowTextA(HWND window, LPSTR text, int maxCount) {
+    if (!FindWindowOrFail(window) || !text || maxCount <= 0) return 0;
+    return int(SendMessageA(window, WM_GETTEXT, WPARAM(maxCount), reinterpret_cast<LPARAM>(text)));
+}
+
+BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
+    Window* w = FindWindowOrFail(window);
+    if (!w || !rect) return FALSE;
+    *rect = w->client.Bounds();
+    return TRUE;
+}
+
+BOOL WINAPI GetWindowRect(HWND window, LPRECT rect) {
+    Window* w = FindWindowOrFail(window);
+    if (!w || !rect) return FALSE;
+    *rect = w->windowRect;
+    return TRUE;
+}
+
+LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index) {
+    Window* w = FindWindowOrFail(window);
+    if (!w) return 0;
+    switch (index) {
+        case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->procedure);
+        case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
+        case GWL_STYLE: return LONG_PTR(w->style | (w->visible ? WS_VISIBLE : 0));
+        case GWL_EXSTYLE: return LONG_PTR(w->exStyle);
+        case GWLP_USERDATA: return w->userData;
+    }
+    if (!ExtraBytesHold(*w, index)) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    LONG_PTR value;
+    std::memcpy(&value, &w->extraBytes[size_t(index)], sizeof value);
+    return value;
+}
+
+LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
+    Window* w = FindWindowOrFail(window);
+    if (!w) return 0;
+    LONG_PTR previous = GetWindowLongPtrA(window, index);
+    switch (index) {
+        case GWLP_WNDPROC: w->procedure = reinterpret_cast<WNDPROC>(value); return previous;
+        case GWLP_HINSTANCE: w->instance = reinterpret_cast<HINSTANCE>(value); return previous;
+        case GWL_STYLE: w->style = DWORD(value) & ~WS_VISIBLE; return previous;
+        case GWL_EXSTYLE: w->exStyle = DWORD(value); return previous;
+        case GWLP_USERDATA: w->userData = value; return previous;
+    }
+    if (!ExtraBytesHold(*w, index)) return 0;
+    std::memcpy(&w->extraBytes[size_t(index)], &value, sizeof value);
+    return previous;
+}
