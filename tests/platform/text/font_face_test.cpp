@@ -111,6 +111,18 @@ TEST(FontFace, GlyphInkMatchesTheReference) {
     for (uint8_t pixel : face->GlyphOf(' ').ink) EXPECT_EQ(pixel, 0);
 }
 
+// The reference steps one-bit images by their own advance, which monochrome hinting can make
+// narrower than the measured one.
+TEST(FontFace, ImagesKeepTheirOwnAdvance) {
+    std::unique_ptr<FontFace> face = FontFace::Load(DejaVu(15));
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->GlyphOf('i').advance, 4);
+    EXPECT_EQ(face->GlyphOf('i').inkAdvance, 3);
+    EXPECT_EQ(face->GlyphOf('w').advance, 11);
+    EXPECT_EQ(face->GlyphOf('w').inkAdvance, 9);
+    EXPECT_EQ(face->GlyphOf('A').inkAdvance, 9);
+}
+
 TEST(FontFace, AnsiBytesFindTheirGlyphs) {
     std::unique_ptr<FontFace> face = FontFace::Load(DejaVu(15));
     ASSERT_TRUE(face);
