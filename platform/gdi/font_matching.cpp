@@ -3,7 +3,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <tuple>
 
 namespace gdi {
 
@@ -25,9 +27,7 @@ FcConfig* Configuration() {
     return config;
 }
 
-}  // namespace
-
-std::optional<FontFile> MatchFontFile(const FontRequest& request) {
+std::optional<FontFile> Match(const FontRequest& request) {
     FcConfig* config = Configuration();
     if (!config) return std::nullopt;
 
@@ -59,6 +59,17 @@ std::optional<FontFile> MatchFontFile(const FontRequest& request) {
     int slant = FC_SLANT_ROMAN;
     if (FcPatternGetInteger(match.get(), FC_SLANT, 0, &slant) == FcResultMatch) file.italic = slant != FC_SLANT_ROMAN;
     return file;
+}
+
+}  // namespace
+
+// Fonts are installed for the life of the process, so an answer once found stands.
+std::optional<FontFile> MatchFontFile(const FontRequest& request) {
+    static std::map<std::tuple<std::string, int, bool>, std::optional<FontFile>> answers;
+    auto key = std::make_tuple(request.faceName, request.weight, request.italic);
+    auto found = answers.find(key);
+    if (found == answers.end()) found = answers.emplace(key, Match(request)).first;
+    return found->second;
 }
 
 }  // namespace gdi
