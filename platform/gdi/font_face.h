@@ -44,8 +44,12 @@ struct FontMetrics {
     int strikeOutThickness = 1;
 };
 
+// Two advances, as the reference platform has them: text is measured (extents, cells,
+// centring, prefix marks) with the font's normally hinted advance, while the one-bit images
+// step by the advance of their own monochrome hinting, which can be a pixel or two less.
 struct Glyph {
     int advance = 0;
+    int inkAdvance = 0;
     int left = 0;  // ink box relative to the pen position on the baseline
     int top = 0;   // rows above the baseline
     int width = 0;

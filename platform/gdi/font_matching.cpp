@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace gdi {
@@ -13,10 +14,12 @@ struct PatternDeleter {
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
-// Loaded once: reading the configuration and the font list is the slow part.
+// Loaded once: reading the configuration and the font list is the slow part. Released at
+// exit, as parts of it are reachable from nowhere else and would count as leaked.
 FcConfig* Configuration() {
     static FcConfig* config = [] {
-        FcInit();
+        if (!FcInit()) return static_cast<FcConfig*>(nullptr);
+        std::atexit([] { FcFini(); });
         return FcConfigGetCurrent();
     }();
     return config;

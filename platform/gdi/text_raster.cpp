@@ -54,17 +54,20 @@ void DrawTextLine(Surface& surface, const RECT& clip, FontFace& font, const Text
     const Box cell{left, top, int64_t(left) + width, int64_t(top) + metrics.height};
     if (paint.opaque) Fill(surface, clip, cell, paint.background);
 
-    int64_t penX = left;
+    int64_t inkX = left;       // where the next glyph image goes
+    int64_t measuredX = left;  // where the next character starts as measured
     for (size_t i = 0; i < line.chars.size(); ++i) {
         const Glyph& glyph = font.GlyphOf(uint8_t(line.chars[i]));
-        DrawGlyph(surface, clip, glyph, penX, baseline, paint.text);
+        DrawGlyph(surface, clip, glyph, inkX, baseline, paint.text);
         if (int(i) == line.underlined) {
             // A one-pixel mark a row below the baseline, stopping a pixel short of the next
             // character, whatever the font's own underline.
             int64_t markTop = baseline + 1;
-            Fill(surface, clip, Box{penX, markTop, penX + std::max(1, glyph.advance - 1), markTop + 1}, paint.text);
+            Fill(surface, clip, Box{measuredX, markTop, measuredX + std::max(1, glyph.advance - 1), markTop + 1},
+                 paint.text);
         }
-        penX += glyph.advance;
+        inkX += glyph.inkAdvance;
+        measuredX += glyph.advance;
     }
     if (font.Spec().underline) {
         int64_t bandTop = baseline + metrics.underlineOffset;
