@@ -69,11 +69,11 @@ void DrawTextLine(Surface& surface, const RECT& clip, FontFace& font, const Text
         inkX += glyph.inkAdvance;
         measuredX += glyph.advance;
     }
-    if (font.Spec().underline) {
+    if (font.Logical().underline) {
         int64_t bandTop = baseline + metrics.underlineOffset;
         Fill(surface, clip, Box{cell.left, bandTop, cell.right, bandTop + metrics.underlineThickness}, paint.text);
     }
-    if (font.Spec().strikeOut) {
+    if (font.Logical().strikeOut) {
         int64_t bandTop = baseline + metrics.strikeOutOffset;
         Fill(surface, clip, Box{cell.left, bandTop, cell.right, bandTop + metrics.strikeOutThickness}, paint.text);
     }
