@@ -37,6 +37,12 @@ void CopyArea(const DeviceContext& target, const RECT& area, const Surface& sour
         RECT part = IntersectRects(area, clip);
         if (IsEmptyRect(part)) return;
         size_t width = size_t(part.right - part.left);
+        // Whole rows of two surfaces of one width are one run.
+        if (map.mode == PixelMap::Mode::Same && width == size_t(source.width) && source.width == target.surface->width) {
+            std::memcpy(target.surface->Row(part.top), source.Row(int32_t(part.top + dy)),
+                        width * size_t(part.bottom - part.top) * sizeof(uint32_t));
+            return;
+        }
         for (LONG y = part.top; y < part.bottom; ++y) {
             const uint32_t* from = source.Row(int32_t(y + dy)) + (part.left + dx);
             uint32_t* to = target.surface->Row(y) + part.left;
