@@ -16,19 +16,20 @@ PixelMap MapBetween(const DeviceContext& source, const DeviceContext& target) {
         map.white = PixelFor(target, target.backgroundColor);
     } else if (!source.monochrome && target.monochrome) {
         map.mode = PixelMap::Mode::ColorToMono;
-        map.key = PixelFor(source, source.backgroundColor);
+        map.background = PixelFor(source, source.backgroundColor);
     }
     return map;
 }
 
+namespace {
+
+// The part of `area` whose pixels, moved by (dx, dy), fall inside `bounds`.
 RECT PartWithin(const RECT& area, int64_t dx, int64_t dy, const RECT& bounds) {
     RECT part{LONG(std::max<int64_t>(area.left, bounds.left - dx)), LONG(std::max<int64_t>(area.top, bounds.top - dy)),
               LONG(std::min<int64_t>(area.right, bounds.right - dx)),
               LONG(std::min<int64_t>(area.bottom, bounds.bottom - dy))};
     return IsEmptyRect(part) ? RECT{0, 0, 0, 0} : part;
 }
-
-namespace {
 
 // Copies the target's `area` from `source` at offset (dx, dy); `area` lies within the source.
 void CopyArea(const DeviceContext& target, const RECT& area, const Surface& source, int64_t dx, int64_t dy,

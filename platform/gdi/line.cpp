@@ -71,11 +71,28 @@ bool ClipSteps(const Frame& f, const RECT& clip, int64_t& first, int64_t& last) 
 
 bool Inside(POINT p, const RECT& r) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
-// Paints `count` pixels from index `at`, stepping along the major axis and, whenever the
-// remainder reaches 2·length, one step along the minor axis too.
-void Walk(uint32_t* pixels, ptrdiff_t at, int64_t count, ptrdiff_t majorStep, ptrdiff_t minorStep, int64_t r,
-          int64_t twoRise, int64_t twoLength, uint32_t pixel) {
-    for (; count > 0; --count) {
+}  // namespace
+
+void DrawSegment(Surface& surface, const RECT& clip, POINT from, POINT to, uint32_t pixel) {
+    Frame f = FrameOf(from, to);
+    if (f.length == 0) return;
+    // Walk steps first … last with m(i) = q and remainder r in [0, 2·length). A segment whose two
+    // ends lie inside needs no clipping and starts at step 0, where m is 0.
+    int64_t twoLength = 2 * f.length, twoRise = 2 * f.rise;
+    int64_t first = 0, last = f.length - 1, q = 0, r = f.length - f.bias;
+    if (!(Inside(from, clip) && Inside(to, clip))) {
+        if (!ClipSteps(f, clip, first, last)) return;
+        Wide numerator = Wide(twoRise) * first + r;
+        q = int64_t(numerator / twoLength);
+        r = int64_t(numerator % twoLength);
+    }
+    int64_t major = f.major0 + f.majorSign * first, minor = f.minor0 + f.minorSign * q;
+    ptrdiff_t stride = surface.width;
+    ptrdiff_t at = f.xMajor ? ptrdiff_t(minor) * stride + ptrdiff_t(major) : ptrdiff_t(major) * stride + ptrdiff_t(minor);
+    ptrdiff_t majorStep = f.xMajor ? f.majorSign : f.majorSign * stride;
+    ptrdiff_t minorStep = f.xMajor ? f.minorSign * stride : f.minorSign;
+    uint32_t* pixels = surface.pixels.data();
+    for (int64_t n = last - first; n >= 0; --n) {
         pixels[at] = pixel;
         at += majorStep;
         r += twoRise;
@@ -84,42 +101,6 @@ void Walk(uint32_t* pixels, ptrdiff_t at, int64_t count, ptrdiff_t majorStep, pt
             at += minorStep;
         }
     }
-}
-
-// The common case, both ends inside: every step is painted, starting with remainder
-// length − bias (m(0) = 0), all in the surface's own coordinate range.
-void DrawInside(Surface& surface, POINT from, POINT to, uint32_t pixel) {
-    int dx = to.x - from.x, dy = to.y - from.y;
-    int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    ptrdiff_t xStep = dx < 0 ? -1 : 1, yStep = dy < 0 ? -ptrdiff_t(surface.width) : surface.width;
-    bool xMajor = adx >= ady;
-    int length = xMajor ? adx : ady, rise = xMajor ? ady : adx;
-    int bias = (xMajor ? dy : dx) > 0 ? 1 : 0;
-    Walk(surface.pixels.data(), ptrdiff_t(from.y) * surface.width + from.x, length, xMajor ? xStep : yStep,
-         xMajor ? yStep : xStep, length - bias, 2 * int64_t(rise), 2 * int64_t(length), pixel);
-}
-
-}  // namespace
-
-void DrawSegment(Surface& surface, const RECT& clip, POINT from, POINT to, uint32_t pixel) {
-    if (Inside(from, clip) && Inside(to, clip)) {
-        DrawInside(surface, from, to, pixel);
-        return;
-    }
-    Frame f = FrameOf(from, to);
-    int64_t first, last;
-    if (f.length == 0 || !ClipSteps(f, clip, first, last)) return;
-
-    // m(first) = q with remainder r in [0, 2·length).
-    int64_t twoLength = 2 * f.length, twoRise = 2 * f.rise;
-    Wide numerator = Wide(twoRise) * first + f.length - f.bias;
-    int64_t q = int64_t(numerator / twoLength), r = int64_t(numerator % twoLength);
-    int64_t major = f.major0 + f.majorSign * first, minor = f.minor0 + f.minorSign * q;
-    ptrdiff_t stride = surface.width;
-    ptrdiff_t at = f.xMajor ? ptrdiff_t(minor) * stride + ptrdiff_t(major) : ptrdiff_t(major) * stride + ptrdiff_t(minor);
-    ptrdiff_t majorStep = f.xMajor ? f.majorSign : f.majorSign * stride;
-    ptrdiff_t minorStep = f.xMajor ? f.minorSign * stride : f.minorSign;
-    Walk(surface.pixels.data(), at, last - first + 1, majorStep, minorStep, r, twoRise, twoLength, pixel);
 }
 
 }  // namespace gdi

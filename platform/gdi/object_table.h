@@ -1,8 +1,8 @@
 // The GDI object table. Each object kind (DCs, bitmaps, pens, brushes, fonts) keeps its
-// records in a checked table of its own whose tag tells the kinds apart, and registers that
-// table here, so GetObjectType, SelectObject, DeleteObject and GetGuiResources reach every kind
-// through one interface. An object that is deleted while a DC holds it stays alive, marked, until
-// the last DC lets it go.
+// records in a checked table of its own whose handle tag tells the kinds apart; GetObjectType,
+// SelectObject, DeleteObject, GetStockObject and GetGuiResources reach every kind's table
+// through one interface, so a kind added later only registers its table. An object deleted
+// while a DC holds it stays alive, marked, until the last DC lets it go.
 #pragma once
 #include <windows.h>
 
