@@ -81,7 +81,8 @@ std::unique_ptr<FontFace> FontFace::Load(const LogicalFont& logical) {
     const CellUnits cell = CellOf(ft);
     const double cellUnits = cell.ascent + cell.descent;
     FontMetrics& m = font->metrics_;
-    int requested = std::clamp(logical.height != 0 ? logical.height : kDefaultCellHeight, -kLargestSize, kLargestSize);
+    int requested =
+        std::clamp(logical.height != 0 ? logical.height : kDefaultCellHeight, -kLargestSize, kLargestSize);
     // A positive height asks for the cell, a negative one for the em. Outlines are drawn at
     // the nearest whole em, which TrueType hinting expects, and all vertical metrics are
     // taken at that size; only a requested cell keeps its exact height, with the baseline
@@ -125,7 +126,8 @@ std::unique_ptr<FontFace> FontFace::Load(const LogicalFont& logical) {
     // Band positions count upwards from the baseline; a band of several rows is centred on
     // its position.
     auto* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(ft, FT_SFNT_POST));
-    double underlineUnits = post ? post->underlinePosition : ft->underline_position + ft->underline_thickness / 2.0;
+    double underlineUnits =
+        post ? post->underlinePosition : ft->underline_position + ft->underline_thickness / 2.0;
     double underlineSize = post ? post->underlineThickness : ft->underline_thickness;
     m.underlineThickness = std::max(1, Round(underlineSize * yScale));
     m.underlineOffset = -Round(underlineUnits * yScale) - m.underlineThickness / 2;

@@ -33,7 +33,8 @@ std::optional<FontFile> Match(const FontRequest& request) {
 
     PatternPtr pattern(FcPatternCreate());
     if (!request.faceName.empty())
-        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(request.faceName.c_str()));
+        FcPatternAddString(pattern.get(), FC_FAMILY,
+                           reinterpret_cast<const FcChar8*>(request.faceName.c_str()));
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(request.weight));
     FcPatternAddInteger(pattern.get(), FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     // Cell metrics and scaling need outlines; bitmap-only fonts would not scale to any height.
@@ -57,7 +58,8 @@ std::optional<FontFile> Match(const FontRequest& request) {
     if (FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight) == FcResultMatch)
         file.weight = FcWeightToOpenType(weight);
     int slant = FC_SLANT_ROMAN;
-    if (FcPatternGetInteger(match.get(), FC_SLANT, 0, &slant) == FcResultMatch) file.italic = slant != FC_SLANT_ROMAN;
+    if (FcPatternGetInteger(match.get(), FC_SLANT, 0, &slant) == FcResultMatch)
+        file.italic = slant != FC_SLANT_ROMAN;
     return file;
 }
 
