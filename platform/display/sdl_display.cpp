@@ -1,6 +1,7 @@
 // SDL2 display backend.
 //
-// Serves: real runs on a desktop (X11, or whatever SDL's video drivers reach). Each
+// Serves: real runs on a desktop: X11 (DISPLAY) or Wayland (WAYLAND_DISPLAY), or the
+// driver SDL_VIDEODRIVER names; without either there is no display. Each
 // top-level window is an SDL window of exactly the client size, not resizable, placed
 // where the window system puts the client area; the title and icon follow the window's.
 // Keys become virtual-key transitions with auto-repeat and modifiers, the frame's close
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <thread>
@@ -109,9 +111,22 @@ public:
     }
 
     bool Start() {
+        // Only a desktop counts as a display: X11 or Wayland, unless SDL_VIDEODRIVER says
+        // otherwise. SDL would settle for its offscreen driver, where nobody sees a window.
+        const char* requested = std::getenv("SDL_VIDEODRIVER");
+        if (!requested) {
+            if (std::getenv("WAYLAND_DISPLAY"))
+                ;
+            else if (std::getenv("DISPLAY"))
+                SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+            else
+                return false;
+        }
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0 || SDL_GetNumVideoDisplays() < 1) return false;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!requested && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return false;
         if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) XSetIOErrorHandler(DisplayLost);
         SDL_DisplayMode mode;
         int rate = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
