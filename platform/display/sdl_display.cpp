@@ -105,9 +105,10 @@ struct SdlWindow {
 
 class SdlBackend final : public Backend {
 public:
+    // No SDL_Quit: it would unload the X libraries with their caches still allocated, and
+    // the process ends right after closing its windows anyway.
     ~SdlBackend() override {
         for (auto& [handle, w] : windows_) Release(w);
-        SDL_Quit();
     }
 
     bool Start() {
@@ -279,3 +280,10 @@ std::unique_ptr<Backend> OpenSdlBackend() {
 }
 
 }  // namespace display
+
+#if defined(__SANITIZE_ADDRESS__)
+// libdbus, which SDL starts for the screensaver, keeps one buffer it never frees.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// Without a report of the suppression, so a program's stderr stays what it wrote.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif

@@ -1,9 +1,7 @@
 // The SDL display on a virtual X server: the probe program's window as an X client sees
 // it, keys sent with xdotool, a window-manager close request, and the X server going away.
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,11 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool Exists(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
-
 // A child process with its standard output and error readable by the test.
 struct Child {
     pid_t pid = -1;
@@ -33,16 +26,15 @@ struct Child {
     int err = -1;
 };
 
-Child Spawn(const std::vector<std::string>& argv, const std::string& display, bool quiet = false) {
+Child Spawn(const std::vector<std::string>& argv, const std::string& display) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return {};
     pid_t pid = fork();
     if (pid == 0) {
         setenv("DISPLAY", display.c_str(), 1);
         unsetenv("STARFIELD_DISPLAY");
-        int null = open("/dev/null", O_WRONLY);
-        dup2(quiet ? null : out[1], STDOUT_FILENO);
-        dup2(quiet ? null : err[1], STDERR_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
@@ -91,24 +83,17 @@ int WaitFor(pid_t pid, std::chrono::milliseconds limit = 10s) {
     return -1;
 }
 
-// An Xvfb of its own on the first free display number.
+// An Xvfb of its own; the server picks a free display number and tells it (-displayfd).
 class VirtualDisplay {
 public:
     VirtualDisplay() {
-        for (int number = 90; number < 140 && server_.pid < 0; ++number) {
-            if (Exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
-            name_ = ":" + std::to_string(number);
-            Child server = Spawn({"Xvfb", name_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, name_, true);
-            std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            for (int i = 0; i < 200; ++i) {
-                if (Exists(socket)) {
-                    server_ = server;
-                    break;
-                }
-                if (waitpid(server.pid, nullptr, WNOHANG) == server.pid) break;  // taken meanwhile
-                std::this_thread::sleep_for(50ms);
-            }
+        server_ = Spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "");
+        std::string number = ReadLine(server_.out);
+        if (number.empty()) {
+            Kill(SIGKILL);
+            return;
         }
+        name_ = ":" + number;
     }
     ~VirtualDisplay() { Kill(SIGTERM); }
 
@@ -120,6 +105,7 @@ public:
         kill(server_.pid, signal);
         waitpid(server_.pid, nullptr, 0);
         server_.pid = -1;
+        if (name_.empty()) return;
         // A killed server leaves its lock and socket behind.
         std::string number = name_.substr(1);
         unlink(("/tmp/.X" + number + "-lock").c_str());
