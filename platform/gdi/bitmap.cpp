@@ -1,15 +1,9 @@
 #include "gdi/bitmap.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace gdi {
-
-namespace {
-
-// Larger requests fail instead of exhausting memory: 8192 × 8192 pixels.
-constexpr int64_t kMaxBitmapPixels = int64_t(1) << 26;
-
-}  // namespace
 
 ObjectTable<Bitmap, Kind::Bitmap>& Bitmaps() {
     static ObjectTable<Bitmap, Kind::Bitmap> table;
@@ -31,6 +25,35 @@ void UseBitmapSurface(DeviceContext& dc, Bitmap& bitmap) {
     dc.monochrome = bitmap.bitsPerPixel == 1;
 }
 
+namespace {
+
+// Larger requests fail instead of exhausting memory: 8192 × 8192 pixels.
+constexpr int64_t kMaxBitmapPixels = int64_t(1) << 26;
+
+// As on the platform: an empty size gives the stock 1×1 bitmap, a negative one its magnitude.
+HGDIOBJ CreateBitmapOfSize(int width, int height, WORD bitsPerPixel) {
+    if (width == 0 || height == 0) return DefaultBitmap();
+    int64_t w = std::llabs(int64_t(width)), h = std::llabs(int64_t(height));
+    if (w * h > kMaxBitmapPixels) return nullptr;
+    return Bitmaps().Create(int32_t(w), int32_t(h), bitsPerPixel);
+}
+
+// Rows of the caller's bits, each padded to a 16-bit boundary: 32-bit pixels as they are,
+// monochrome ones a bit each, most significant first.
+void LoadBits(Surface& surface, WORD bitsPerPixel, const uint8_t* bits) {
+    size_t stride = bitsPerPixel == 32 ? size_t(surface.width) * 4 : (size_t(surface.width) + 15) / 16 * 2;
+    for (int32_t y = 0; y < surface.height; ++y, bits += stride) {
+        uint32_t* row = surface.Row(y);
+        if (bitsPerPixel == 32) {
+            std::memcpy(row, bits, stride);
+            continue;
+        }
+        for (int32_t x = 0; x < surface.width; ++x) row[x] = (bits[x / 8] >> (7 - x % 8)) & 1 ? 0xFFFFFF : 0;
+    }
+}
+
+}  // namespace
+
 }  // namespace gdi
 
 using namespace gdi;
@@ -38,10 +61,14 @@ using namespace gdi;
 HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height) {
     const DeviceContext* source = FindDC(dc);
     if (!source) return nullptr;
-    // As on the platform: an empty size gives the stock 1×1 bitmap, a negative one its magnitude.
-    if (width == 0 || height == 0) return HBITMAP(DefaultBitmap());
-    int64_t w = std::llabs(int64_t(width)), h = std::llabs(int64_t(height));
-    if (w * h > kMaxBitmapPixels) return nullptr;
-    WORD bits = source->monochrome ? 1 : 32;
-    return HBITMAP(Bitmaps().Create(int32_t(w), int32_t(h), bits));
+    return HBITMAP(CreateBitmapOfSize(width, height, source->monochrome ? 1 : 32));
+}
+
+// The two formats this runtime keeps: monochrome and 32-bit.
+HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+    if (planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 32)) return nullptr;
+    HGDIOBJ handle = CreateBitmapOfSize(width, height, WORD(bitsPerPixel));
+    Bitmap* bitmap = Bitmaps().Find(handle);
+    if (bits && bitmap && !bitmap->stock) LoadBits(bitmap->surface, bitmap->bitsPerPixel, static_cast<const uint8_t*>(bits));
+    return HBITMAP(handle);
 }

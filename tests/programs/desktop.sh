@@ -1,0 +1,62 @@
+# A virtual desktop for tests of real windows: Xvfb with the openbox window manager, and
+# helpers to find, drive and photograph a program's window. Sourced by the desktop tests.
+
+desktop_start() {
+    local n=60
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    DESKTOP_XVFB=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    openbox >/dev/null 2>&1 &
+    DESKTOP_WM=$!
+    sleep 0.5
+    trap desktop_stop EXIT
+}
+
+desktop_stop() {
+    kill "$DESKTOP_WM" "$DESKTOP_XVFB" 2>/dev/null
+    wait "$DESKTOP_WM" "$DESKTOP_XVFB" 2>/dev/null
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Waits up to 30 s for a window with the given title; prints its id.
+find_window() {
+    local title=$1 id
+    for _ in $(seq 300); do
+        id=$(xdotool search --name "^$title\$" 2>/dev/null | head -n 1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits up to 20 s for a child process to end and sets EXIT_CODE (124 if it did not end). It
+# must run in the shell that started the child, not in a command substitution.
+wait_exit() {
+    local pid=$1
+    for _ in $(seq 200); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill "$pid" 2>/dev/null && { wait "$pid" 2>/dev/null; EXIT_CODE=124; return; }
+    wait "$pid"
+    EXIT_CODE=$?
+}
+
+send_key() {  # WINDOW KEY...
+    local window=$1
+    shift
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
+    xdotool key --delay 30 "$@"
+}
+
+# The share of non-black pixels in a window's picture.
+lit_share() {  # WINDOW FILE
+    import -window "$1" "$2"
+    convert "$2" -threshold 0 -format '%[fx:mean]' info:
+}
