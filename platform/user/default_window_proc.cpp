@@ -85,6 +85,13 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
             // Alt+F4 asks to close, as a posted system command.
             if (wParam == VK_F4 && (lParam & (LPARAM(1) << 29))) PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
             return 0;
+        case WM_SYSKEYUP:
+            // Alt pressed and released alone asks for the window menu; there is none to open.
+            if (wParam == VK_MENU) SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+            return 0;
+        case WM_SYSCHAR:
+            SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam));
+            return 0;
     }
     return 0;
 }

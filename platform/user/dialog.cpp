@@ -165,6 +165,12 @@ BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG msg) {
                 case VK_TAB:
                     SendMessageA(dialog, WM_NEXTDLGCTL, 0, 0);
                     return TRUE;
+                case VK_LEFT:
+                case VK_UP:
+                case VK_RIGHT:
+                case VK_DOWN:
+                    // They move between controls; a dialog without controls just takes them.
+                    return TRUE;
             }
         }
     }

@@ -9,6 +9,7 @@ namespace {
 
 struct KeyState {
     std::bitset<256> down;
+    bool altAlone = false;  // Alt went down and no other key since
     bool shift = false;
     bool control = false;
     bool capsLock = false;
@@ -87,8 +88,10 @@ bool MessageFromInput(const display::InputEvent& event, MSG* msg) {
         return true;
     }
     UINT key = event.virtualKey & 0xFF;
-    // Alt makes system keys unless Ctrl is held too; F10 and Alt itself are system keys.
-    bool system = (event.alt && !event.control) || key == VK_F10 || key == VK_MENU;
+    // Alt makes system keys unless Ctrl is held too; F10 and a press of Alt are system
+    // keys, and so is Alt's release when nothing was pressed with it.
+    bool system = (event.alt && !event.control) || key == VK_F10 || (key == VK_MENU && event.down) ||
+                  (key == VK_MENU && Keys().altAlone);
     bool wasDown = event.repeat || Keys().down[key];
     if (event.down)
         msg->message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
@@ -108,7 +111,10 @@ bool MessageFromInput(const display::InputEvent& event, MSG* msg) {
 void NoteInputTaken(const display::InputEvent& event) {
     if (event.kind != display::InputEvent::Kind::Key) return;
     KeyState& keys = Keys();
-    keys.down[event.virtualKey & 0xFF] = event.down;
+    UINT key = event.virtualKey & 0xFF;
+    if (event.down) keys.altAlone = key == VK_MENU && (keys.altAlone || !event.repeat);
+    if (!event.down && key == VK_MENU) keys.altAlone = false;
+    keys.down[key] = event.down;
     keys.shift = event.shift;
     keys.control = event.control;
     keys.capsLock = event.capsLock;

@@ -165,9 +165,9 @@ TEST(SdlWindow, TheWindowHasTheClientSizeTitleIconAndTakesKeysAndCloseRequests) 
     const std::vector<std::string> expected = {
         "keydown 0x21 0x1490001",     "keyup 0x21 0xc1490001",      "keydown 0x54 0x140001",
         "char 0x74 0x140001",         "keyup 0x54 0xc0140001",      "syskeydown 0x12 0x20380001",
-        "syskeydown 0x54 0x20140001", "syschar 0x74 0x20140001",
+        "syskeydown 0x54 0x20140001", "syschar 0x74 0x20140001",    "syscommand 0xf100 0x74",
         // xdotool lets Alt go before T.
-        "syskeyup 0x12 0xc0380001",   "keyup 0x54 0xc0140001",
+        "keyup 0x12 0xc0380001",      "keyup 0x54 0xc0140001",
         "keydown 0x22 0x1510001",     "keyup 0x22 0xc1510001",
     };
     std::vector<std::string> seen;
