@@ -78,7 +78,10 @@ HWND CreateDialogFromResource(HINSTANCE instance, LPCSTR templateName, DLGPROC d
     params.style = dialog->style;
     params.exStyle = dialog->exStyle;
     params.title = dialog->title;
-    params.clientSize = SIZE{HorizontalPixels(dialog->cx, base), VerticalPixels(dialog->cy, base)};
+    // Like the platform's largest window, no larger than the screen; never negative.
+    RECT work = WorkArea();
+    params.clientSize = SIZE{std::clamp(HorizontalPixels(dialog->cx, base), 0, int(work.right - work.left)),
+                             std::clamp(VerticalPixels(dialog->cy, base), 0, int(work.bottom - work.top))};
     params.dialogFont = (dialog->style & DS_SETFONT) ? CreateDialogFont(*dialog) : nullptr;
     Place(*dialog, base, params);
 

@@ -44,7 +44,11 @@ char CharacterOf(UINT virtualKey, const KeyState& keys) {
     return 0;
 }
 
-}  // namespace
+// Scan code (set 1) and extended-key flag of a virtual key; 0 for keys not listed.
+struct ScanCode {
+    BYTE code = 0;
+    bool extended = false;
+};
 
 ScanCode ScanCodeOf(UINT virtualKey) {
     for (size_t row = 0; row < 3; ++row)
@@ -76,6 +80,8 @@ ScanCode ScanCodeOf(UINT virtualKey) {
     }
     return {};
 }
+
+}  // namespace
 
 bool MessageFromInput(const display::InputEvent& event, MSG* msg) {
     HWND window = event.window ? event.window : ActiveWindow();

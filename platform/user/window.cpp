@@ -67,7 +67,7 @@ void Show(HWND window) {
     w->visible = true;
     if (display::Backend* backend = display::Current()) backend->ShowWindow(window, true);
     Activate(window);
-    InvalidateWhole(window, true);
+    InvalidateRect(window, nullptr, TRUE);
     EraseNow(window);
     w = FindWindow(window);
     if (!w || w->everShown) return;
@@ -87,6 +87,20 @@ void Hide(HWND window) {
     w->erasePending = w->eraseRefused = false;
     if (display::Backend* backend = display::Current()) backend->ShowWindow(window, false);
     if (activeWindow == window) Deactivate(window);
+}
+
+// Forgets the record and everything that hangs on it.
+void RemoveRecord(HWND window) {
+    Window* w = FindWindow(window);
+    KillTimersOf(window);
+    DropMessagesOf(window);
+    DeleteWindowDCs(window);
+    if (w->dialogFont) DeleteObject(w->dialogFont);
+    if (display::Backend* backend = display::Current()) backend->RemoveWindow(window);
+    auto& order = CreationOrder();
+    order.erase(std::remove(order.begin(), order.end(), window), order.end());
+    if (activeWindow == window) activeWindow = nullptr;
+    Table().Remove(Key(window));
 }
 
 bool ExtraBytesHold(const Window& w, int index) {
@@ -136,13 +150,17 @@ HWND CreateWindowFromParams(const WindowParams& params) {
     w->client = gdi::Surface(params.clientSize.cx, params.clientSize.cy);
     w->dialogFont = params.dialogFont;
     w->extraBytes.assign(size_t(params.windowClass->windowExtra), 0);
-    w->smallIcon = nullptr;
     HWND window = reinterpret_cast<HWND>(Table().Insert(std::move(record)));
+    if (!window) {
+        if (params.dialogFont) DeleteObject(params.dialogFont);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     w->handle = window;
     CreationOrder().push_back(window);
 
     if (!backend->AddWindow(window, params.clientSize.cx, params.clientSize.cy, params.clientOrigin)) {
-        DestroyWindow(window);
+        RemoveRecord(window);
         SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
         return nullptr;
     }
@@ -214,16 +232,7 @@ BOOL WINAPI DestroyWindow(HWND window) {
     SendMessageA(window, WM_NCDESTROY, 0, 0);
 
     // The record stays until here: `destroying` keeps nested calls from removing it.
-    w = FindWindow(window);
-    KillTimersOf(window);
-    DropMessagesOf(window);
-    DeleteWindowDCs(window);
-    if (w->dialogFont) DeleteObject(w->dialogFont);
-    if (display::Backend* backend = display::Current()) backend->RemoveWindow(window);
-    auto& order = CreationOrder();
-    order.erase(std::remove(order.begin(), order.end(), window), order.end());
-    if (activeWindow == window) activeWindow = nullptr;
-    Table().Remove(Key(window));
+    RemoveRecord(window);
     return TRUE;
 }
 
