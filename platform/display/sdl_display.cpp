@@ -101,6 +101,7 @@ struct SdlWindow {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    bool hasFrame = false;  // the texture holds a presented frame
 };
 
 class SdlBackend final : public Backend {
@@ -124,7 +125,6 @@ public:
                 return false;
         }
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0 || SDL_GetNumVideoDisplays() < 1) return false;
         const char* driver = SDL_GetCurrentVideoDriver();
         if (!requested && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return false;
@@ -195,6 +195,7 @@ public:
         SdlWindow* w = Find(handle);
         if (!w || client.width <= 0 || client.height <= 0) return;
         SDL_UpdateTexture(w->texture, nullptr, client.pixels.data(), client.width * 4);
+        w->hasFrame = true;
         SDL_RenderClear(w->renderer);
         SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
         if (!vsyncPaces_ && probedFrames_ >= kVsyncProbeFrames) std::this_thread::sleep_until(nextFrame_);
@@ -224,6 +225,14 @@ public:
                 input.control = (mod & KMOD_CTRL) != 0;
                 input.capsLock = (mod & KMOD_CAPS) != 0;
                 if (input.window && input.virtualKey) events.push_back(input);
+            } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                // The texture still holds the last frame; the program need not repaint.
+                SdlWindow* w = Find(HandleOf(event.window.windowID));
+                if (w && w->hasFrame) {
+                    SDL_RenderClear(w->renderer);
+                    SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
+                    SDL_RenderPresent(w->renderer);
+                }
             } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 InputEvent input;
                 input.kind = InputEvent::Kind::Close;

@@ -58,6 +58,8 @@ ScanCode ScanCodeOf(UINT virtualKey) {
     if (virtualKey >= VK_F1 && virtualKey <= VK_F10) return {BYTE(0x3B + virtualKey - VK_F1), false};
     switch (virtualKey) {
         case '0': return {0x0B, false};
+        case VK_F11: return {0x57, false};
+        case VK_F12: return {0x58, false};
         case VK_ESCAPE: return {0x01, false};
         case VK_BACK: return {0x0E, false};
         case VK_TAB: return {0x0F, false};
