@@ -57,8 +57,6 @@ void Place(const DialogTemplate& dialog, BaseUnits base, WindowParams& params) {
     params.windowRect = FrameAroundClient(client, size, dialog.style);
 }
 
-bool Survives(HWND window) { return IsWindow(window); }
-
 }  // namespace
 
 HWND CreateDialogFromResource(HINSTANCE instance, LPCSTR templateName, DLGPROC dialogProc, LPARAM initParam) {
@@ -91,9 +89,9 @@ HWND CreateDialogFromResource(HINSTANCE instance, LPCSTR templateName, DLGPROC d
     SetWindowLongPtrA(window, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(dialogProc));
     if (params.dialogFont) SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(params.dialogFont), FALSE);
     // No controls, so no control to give the focus to.
-    if (Survives(window)) SendMessageA(window, WM_INITDIALOG, 0, initParam);
-    if (Survives(window) && (dialog->style & WS_VISIBLE)) ShowWindow(window, SW_SHOWNORMAL);
-    return Survives(window) ? window : nullptr;
+    if (IsWindow(window)) SendMessageA(window, WM_INITDIALOG, 0, initParam);
+    if (IsWindow(window) && (dialog->style & WS_VISIBLE)) ShowWindow(window, SW_SHOWNORMAL);
+    return IsWindow(window) ? window : nullptr;
 }
 
 }  // namespace user
