@@ -147,6 +147,7 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define DT_NOPREFIX 0x00000800
 
 // Error codes of the window system, left for GetLastError.
+#define ERROR_ACCESS_DENIED 5
 #define ERROR_INVALID_WINDOW_HANDLE 1400
 #define ERROR_CLASS_ALREADY_EXISTS 1410
 #define ERROR_INVALID_INDEX 1413

@@ -36,9 +36,15 @@ LRESULT CopyTitle(const Window& w, WPARAM capacity, LPSTR buffer) {
 }  // namespace
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Window* w = FindWindow(window);
+    Window* w = FindWindowOrFail(window);
     if (!w) return 0;
     switch (message) {
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE && !w->hasFocus) {
+                w->hasFocus = true;
+                SendMessageA(window, WM_SETFOCUS, 0, 0);
+            }
+            return 0;
         case WM_NCCREATE: {
             auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
             if (create && create->lpszName) SetTitle(window, *w, create->lpszName);

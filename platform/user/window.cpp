@@ -41,8 +41,8 @@ void Activate(HWND window) {
     activeWindow = window;
     if (!appWasActive) SendMessageA(window, WM_ACTIVATEAPP, TRUE, 0);
     SendMessageA(window, WM_NCACTIVATE, TRUE, 0);
+    // Default processing of WM_ACTIVATE gives the window the focus.
     SendMessageA(window, WM_ACTIVATE, WA_ACTIVE, 0);
-    SendMessageA(window, WM_SETFOCUS, 0, 0);
 }
 
 // Hands activation to the most recently created window that is still visible.
@@ -56,7 +56,11 @@ void Deactivate(HWND window) {
     SendMessageA(window, WM_NCACTIVATE, FALSE, 0);
     SendMessageA(window, WM_ACTIVATE, WA_INACTIVE, 0);
     if (!next) SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0);
-    SendMessageA(window, WM_KILLFOCUS, 0, 0);
+    Window* w = FindWindow(window);
+    if (w && w->hasFocus) {
+        w->hasFocus = false;
+        SendMessageA(window, WM_KILLFOCUS, 0, 0);
+    }
     if (next) Activate(next);
 }
 
@@ -205,7 +209,7 @@ using namespace user;
 BOOL WINAPI IsWindow(HWND window) { return FindWindow(window) != nullptr; }
 
 BOOL WINAPI IsWindowVisible(HWND window) {
-    Window* w = FindWindow(window);
+    Window* w = FindWindowOrFail(window);
     return w && w->visible;
 }
 
@@ -220,7 +224,8 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
 }
 
 BOOL WINAPI DestroyWindow(HWND window) {
-    Window* w = FindWindowOrFail(window);
+    Window* w = FindWindow(window);
+    if (!w) SetLastError(ERROR_ACCESS_DENIED);  // what the platform leaves for a stale handle
     if (!w || w->destroying) return FALSE;
     w->destroying = true;
     if (w->visible) {
