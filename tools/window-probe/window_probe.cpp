@@ -135,13 +135,20 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     return result;
 }
 
-// Takes what is queued for the probe's windows, as a modeless loop would.
-void Drain(int fetches) {
+// Takes the next `count` messages of interest as a modeless loop would; others, such as the
+// mouse moves a real desktop sends, are dispatched without a line.
+void Drain(int count) {
     MSG msg;
-    for (int i = 0; i < fetches; ++i) {
+    while (count > 0) {
         BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-        printf("fetched %s%s\n", got ? "" : "WM_QUIT ", got ? (NameOf(msg.message) ? NameOf(msg.message) : "other") : "");
-        if (!got) return;
+        if (!got) {
+            puts("fetched WM_QUIT");
+            return;
+        }
+        if (NameOf(msg.message)) {
+            printf("fetched %s\n", NameOf(msg.message));
+            --count;
+        }
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
@@ -207,6 +214,25 @@ bool Creation() {
     RECT part{1, 1, 5, 5};
     InvalidateRect(window, &part, TRUE);
     InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    puts("== a timer of period 0, title and icons");
+    printf("SetTimer=%lu\n", (unsigned long)SetTimer(window, 5, 0, nullptr));
+    Drain(1);
+    BOOL killed = KillTimer(window, 5);
+    printf("KillTimer=%d KillTimer again=%d\n", killed, KillTimer(window, 5));
+    SetWindowTextA(window, "starfield window");
+    char title[8];
+    int length = GetWindowTextA(window, title, sizeof title);
+    printf("GetWindowTextA=%d %s\n", length, title);
+    HICON icon = LoadIconA(nullptr, IDI_APPLICATION);
+    printf("WM_SETICON first=%d\n", SendMessageA(window, WM_SETICON, ICON_SMALL, (LPARAM)icon) == 0);
+    printf("WM_SETICON again=%d\n", SendMessageA(window, WM_SETICON, ICON_SMALL, 0) == (LRESULT)icon);
+    puts("== hidden, invalidated, shown again");
+    ShowWindow(window, SW_HIDE);
+    InvalidateRect(window, nullptr, TRUE);
+    printf("GetUpdateRect=%d\n", GetUpdateRect(window, nullptr, FALSE));
+    ShowWindow(window, SW_SHOW);
+    printf("GetUpdateRect=%d\n", GetUpdateRect(window, nullptr, FALSE));
     UpdateWindow(window);
     puts("== Alt+F4");
     DefWindowProcA(window, WM_SYSKEYDOWN, VK_F4, 0x203E0001);
