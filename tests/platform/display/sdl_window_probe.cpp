@@ -1,12 +1,13 @@
 // A program on the real (SDL) display for the Xvfb tests: the TESTDIALOG window titled
 // "sdl probe window" with icon 200 as its small icon, repainted continuously as the
-// modeless programs are. It prints one line per key, character and system command it gets,
+// modeless programs are (with --idle, only when the system asks). It prints one line per key, character and system command it gets,
 // "ready" once its window is up, and at the end how many paints it made in how long; it
 // exits with code 0 when its window is closed.
 #include <windows.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -48,7 +49,8 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    bool idle = argc > 1 && std::strcmp(argv[1], "--idle") == 0;
     WNDCLASSEXA record{};
     record.cbSize = sizeof record;
     record.lpfnWndProc = ProbeProc;
@@ -68,7 +70,7 @@ int main() {
     auto start = std::chrono::steady_clock::now();
     MSG msg;
     for (;;) {
-        InvalidateRect(window, nullptr, FALSE);
+        if (!idle) InvalidateRect(window, nullptr, FALSE);
         if (!GetMessageA(&msg, nullptr, 0, 0)) break;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);

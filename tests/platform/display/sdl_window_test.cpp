@@ -127,8 +127,10 @@ private:
     std::string name_;
 };
 
-Child StartProbe(const VirtualDisplay& display) {
-    Child probe = Spawn({STARFIELD_SDL_PROBE}, display.Name());
+Child StartProbe(const VirtualDisplay& display, const char* option = nullptr) {
+    std::vector<std::string> command = {STARFIELD_SDL_PROBE};
+    if (option) command.push_back(option);
+    Child probe = Spawn(command, display.Name());
     EXPECT_EQ(ReadLine(probe.out), "ready");
     return probe;
 }
@@ -190,12 +192,16 @@ TEST(SdlWindow, TheWindowHasTheClientSizeTitleIconAndTakesKeysAndCloseRequests) 
 }
 
 TEST(SdlWindow, LosingTheXServerEndsTheProgramWithOneLineAndExitCodeOne) {
-    VirtualDisplay display;
-    ASSERT_TRUE(display.Running());
-    Child probe = StartProbe(display);
-    display.Kill(SIGKILL);
-    EXPECT_EQ(WaitFor(probe.pid), 1);
-    EXPECT_EQ(ReadAll(probe.err), "starfield: the connection to the display was lost\n");
+    // Painting all the time, and waiting for a message with nothing to do.
+    for (const char* option : {static_cast<const char*>(nullptr), "--idle"}) {
+        VirtualDisplay display;
+        ASSERT_TRUE(display.Running());
+        Child probe = StartProbe(display, option);
+        std::this_thread::sleep_for(200ms);
+        display.Kill(SIGKILL);
+        EXPECT_EQ(WaitFor(probe.pid), 1) << (option ? option : "busy");
+        EXPECT_EQ(ReadAll(probe.err), "starfield: the connection to the display was lost\n");
+    }
 }
 
 }  // namespace
