@@ -12,14 +12,14 @@ bool headlessRequested = false;
 bool openAttempted = false;
 std::unique_ptr<Backend> openBackend;
 
-}  // namespace
-
-void RequestHeadless(bool headless) { headlessRequested = headless; }
-
 bool HeadlessRequested() {
     const char* choice = std::getenv("STARFIELD_DISPLAY");
     return headlessRequested || (choice && std::strcmp(choice, "headless") == 0);
 }
+
+}  // namespace
+
+void RequestHeadless(bool headless) { headlessRequested = headless; }
 
 Backend* Open() {
     if (!openAttempted) {

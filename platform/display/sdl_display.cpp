@@ -1,6 +1,7 @@
 // SDL2 display backend.
 //
-// Serves: real runs on a desktop (X11, or whatever SDL's video drivers reach). Each
+// Serves: real runs on a desktop: X11 (DISPLAY) or Wayland (WAYLAND_DISPLAY), or the
+// driver SDL_VIDEODRIVER names; without either there is no display. Each
 // top-level window is an SDL window of exactly the client size, not resizable, placed
 // where the window system puts the client area; the title and icon follow the window's.
 // Keys become virtual-key transitions with auto-repeat and modifiers, the frame's close
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <thread>
@@ -99,19 +101,33 @@ struct SdlWindow {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    bool hasFrame = false;  // the texture holds a presented frame
 };
 
 class SdlBackend final : public Backend {
 public:
+    // No SDL_Quit: it would unload the X libraries with their caches still allocated, and
+    // the process ends right after closing its windows anyway.
     ~SdlBackend() override {
         for (auto& [handle, w] : windows_) Release(w);
-        SDL_Quit();
     }
 
     bool Start() {
+        // Only a desktop counts as a display: X11 or Wayland, unless SDL_VIDEODRIVER says
+        // otherwise. SDL would settle for its offscreen driver, where nobody sees a window.
+        const char* requested = std::getenv("SDL_VIDEODRIVER");
+        if (!requested) {
+            if (std::getenv("WAYLAND_DISPLAY"))
+                ;
+            else if (std::getenv("DISPLAY"))
+                SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+            else
+                return false;
+        }
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0 || SDL_GetNumVideoDisplays() < 1) return false;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!requested && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return false;
         if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) XSetIOErrorHandler(DisplayLost);
         SDL_DisplayMode mode;
         int rate = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
@@ -179,6 +195,7 @@ public:
         SdlWindow* w = Find(handle);
         if (!w || client.width <= 0 || client.height <= 0) return;
         SDL_UpdateTexture(w->texture, nullptr, client.pixels.data(), client.width * 4);
+        w->hasFrame = true;
         SDL_RenderClear(w->renderer);
         SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
         if (!vsyncPaces_ && probedFrames_ >= kVsyncProbeFrames) std::this_thread::sleep_until(nextFrame_);
@@ -208,6 +225,14 @@ public:
                 input.control = (mod & KMOD_CTRL) != 0;
                 input.capsLock = (mod & KMOD_CAPS) != 0;
                 if (input.window && input.virtualKey) events.push_back(input);
+            } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                // The texture still holds the last frame; the program need not repaint.
+                SdlWindow* w = Find(HandleOf(event.window.windowID));
+                if (w && w->hasFrame) {
+                    SDL_RenderClear(w->renderer);
+                    SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
+                    SDL_RenderPresent(w->renderer);
+                }
             } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 InputEvent input;
                 input.kind = InputEvent::Kind::Close;
@@ -264,3 +289,10 @@ std::unique_ptr<Backend> OpenSdlBackend() {
 }
 
 }  // namespace display
+
+#if defined(__SANITIZE_ADDRESS__)
+// libdbus, which SDL starts for the screensaver, keeps one buffer it never frees.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// Without a report of the suppression, so a program's stderr stays what it wrote.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif

@@ -93,6 +93,7 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define VK_F1 0x70
 #define VK_F4 0x73
 #define VK_F10 0x79
+#define VK_F11 0x7A
 #define VK_F12 0x7B
 
 // Window and dialog styles.
@@ -146,6 +147,7 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define DT_NOPREFIX 0x00000800
 
 // Error codes of the window system, left for GetLastError.
+#define ERROR_ACCESS_DENIED 5
 #define ERROR_INVALID_WINDOW_HANDLE 1400
 #define ERROR_CLASS_ALREADY_EXISTS 1410
 #define ERROR_INVALID_INDEX 1413

@@ -36,9 +36,15 @@ LRESULT CopyTitle(const Window& w, WPARAM capacity, LPSTR buffer) {
 }  // namespace
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Window* w = FindWindow(window);
+    Window* w = FindWindowOrFail(window);
     if (!w) return 0;
     switch (message) {
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE && !w->hasFocus) {
+                w->hasFocus = true;
+                SendMessageA(window, WM_SETFOCUS, 0, 0);
+            }
+            return 0;
         case WM_NCCREATE: {
             auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
             if (create && create->lpszName) SetTitle(window, *w, create->lpszName);
@@ -84,6 +90,13 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         case WM_SYSKEYDOWN:
             // Alt+F4 asks to close, as a posted system command.
             if (wParam == VK_F4 && (lParam & (LPARAM(1) << 29))) PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return 0;
+        case WM_SYSKEYUP:
+            // Alt pressed and released alone asks for the window menu; there is none to open.
+            if (wParam == VK_MENU) SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+            return 0;
+        case WM_SYSCHAR:
+            SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam));
             return 0;
     }
     return 0;

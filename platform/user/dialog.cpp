@@ -57,8 +57,6 @@ void Place(const DialogTemplate& dialog, BaseUnits base, WindowParams& params) {
     params.windowRect = FrameAroundClient(client, size, dialog.style);
 }
 
-bool Survives(HWND window) { return IsWindow(window); }
-
 }  // namespace
 
 HWND CreateDialogFromResource(HINSTANCE instance, LPCSTR templateName, DLGPROC dialogProc, LPARAM initParam) {
@@ -78,7 +76,10 @@ HWND CreateDialogFromResource(HINSTANCE instance, LPCSTR templateName, DLGPROC d
     params.style = dialog->style;
     params.exStyle = dialog->exStyle;
     params.title = dialog->title;
-    params.clientSize = SIZE{HorizontalPixels(dialog->cx, base), VerticalPixels(dialog->cy, base)};
+    // Like the platform's largest window, no larger than the screen; never negative.
+    RECT work = WorkArea();
+    params.clientSize = SIZE{std::clamp(HorizontalPixels(dialog->cx, base), 0, int(work.right - work.left)),
+                             std::clamp(VerticalPixels(dialog->cy, base), 0, int(work.bottom - work.top))};
     params.dialogFont = (dialog->style & DS_SETFONT) ? CreateDialogFont(*dialog) : nullptr;
     Place(*dialog, base, params);
 
@@ -88,9 +89,9 @@ HWND CreateDialogFromResource(HINSTANCE instance, LPCSTR templateName, DLGPROC d
     SetWindowLongPtrA(window, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(dialogProc));
     if (params.dialogFont) SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(params.dialogFont), FALSE);
     // No controls, so no control to give the focus to.
-    if (Survives(window)) SendMessageA(window, WM_INITDIALOG, 0, initParam);
-    if (Survives(window) && (dialog->style & WS_VISIBLE)) ShowWindow(window, SW_SHOWNORMAL);
-    return Survives(window) ? window : nullptr;
+    if (IsWindow(window)) SendMessageA(window, WM_INITDIALOG, 0, initParam);
+    if (IsWindow(window) && (dialog->style & WS_VISIBLE)) ShowWindow(window, SW_SHOWNORMAL);
+    return IsWindow(window) ? window : nullptr;
 }
 
 }  // namespace user
@@ -164,6 +165,12 @@ BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG msg) {
                 }
                 case VK_TAB:
                     SendMessageA(dialog, WM_NEXTDLGCTL, 0, 0);
+                    return TRUE;
+                case VK_LEFT:
+                case VK_UP:
+                case VK_RIGHT:
+                case VK_DOWN:
+                    // They move between controls; a dialog without controls just takes them.
                     return TRUE;
             }
         }

@@ -9,6 +9,7 @@ namespace {
 
 struct KeyState {
     std::bitset<256> down;
+    bool altAlone = false;  // Alt went down and no other key since
     bool shift = false;
     bool control = false;
     bool capsLock = false;
@@ -43,7 +44,11 @@ char CharacterOf(UINT virtualKey, const KeyState& keys) {
     return 0;
 }
 
-}  // namespace
+// Scan code (set 1) and extended-key flag of a virtual key; 0 for keys not listed.
+struct ScanCode {
+    BYTE code = 0;
+    bool extended = false;
+};
 
 ScanCode ScanCodeOf(UINT virtualKey) {
     for (size_t row = 0; row < 3; ++row)
@@ -53,6 +58,8 @@ ScanCode ScanCodeOf(UINT virtualKey) {
     if (virtualKey >= VK_F1 && virtualKey <= VK_F10) return {BYTE(0x3B + virtualKey - VK_F1), false};
     switch (virtualKey) {
         case '0': return {0x0B, false};
+        case VK_F11: return {0x57, false};
+        case VK_F12: return {0x58, false};
         case VK_ESCAPE: return {0x01, false};
         case VK_BACK: return {0x0E, false};
         case VK_TAB: return {0x0F, false};
@@ -76,6 +83,8 @@ ScanCode ScanCodeOf(UINT virtualKey) {
     return {};
 }
 
+}  // namespace
+
 bool MessageFromInput(const display::InputEvent& event, MSG* msg) {
     HWND window = event.window ? event.window : ActiveWindow();
     if (!FindWindow(window)) return false;
@@ -87,8 +96,10 @@ bool MessageFromInput(const display::InputEvent& event, MSG* msg) {
         return true;
     }
     UINT key = event.virtualKey & 0xFF;
-    // Alt makes system keys unless Ctrl is held too; F10 and Alt itself are system keys.
-    bool system = (event.alt && !event.control) || key == VK_F10 || key == VK_MENU;
+    // Alt makes system keys unless Ctrl is held too; F10 and a press of Alt are system
+    // keys, and so is Alt's release when nothing was pressed with it.
+    bool system = (event.alt && !event.control) || key == VK_F10 || (key == VK_MENU && event.down) ||
+                  (key == VK_MENU && Keys().altAlone);
     bool wasDown = event.repeat || Keys().down[key];
     if (event.down)
         msg->message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
@@ -108,7 +119,10 @@ bool MessageFromInput(const display::InputEvent& event, MSG* msg) {
 void NoteInputTaken(const display::InputEvent& event) {
     if (event.kind != display::InputEvent::Kind::Key) return;
     KeyState& keys = Keys();
-    keys.down[event.virtualKey & 0xFF] = event.down;
+    UINT key = event.virtualKey & 0xFF;
+    if (event.down) keys.altAlone = key == VK_MENU && (keys.altAlone || !event.repeat);
+    if (!event.down && key == VK_MENU) keys.altAlone = false;
+    keys.down[key] = event.down;
     keys.shift = event.shift;
     keys.control = event.control;
     keys.capsLock = event.capsLock;

@@ -15,11 +15,4 @@ void NoteInputTaken(const display::InputEvent& event);
 // Releases every key (tests).
 void ResetKeyState();
 
-// Scan code (set 1) and extended-key flag of a virtual key, 0 when it has none here.
-struct ScanCode {
-    BYTE code = 0;
-    bool extended = false;
-};
-ScanCode ScanCodeOf(UINT virtualKey);
-
 }  // namespace user

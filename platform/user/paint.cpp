@@ -27,15 +27,19 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
     return dc;
 }
 
+// Both succeed on a stale handle, leaving only an error code, as the platform's do.
 BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint) {
-    if (!FindWindowOrFail(window)) return FALSE;
+    if (!FindWindow(window)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return TRUE;
+    }
     if (paint) ReleaseWindowDC(window, paint->hdc);
     return TRUE;
 }
 
 BOOL WINAPI UpdateWindow(HWND window) {
     Window* w = FindWindowOrFail(window);
-    if (!w) return FALSE;
+    if (!w) return TRUE;
     if (w->visible && !w->update.IsEmpty()) SendMessageA(window, WM_PAINT, 0, 0);
     return TRUE;
 }

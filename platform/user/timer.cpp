@@ -24,6 +24,13 @@ std::vector<Timer>& Timers() {
 
 bool Belongs(const Timer& timer, HWND window) { return !window || timer.window == window; }
 
+// Timers report a stale window as an invalid handle, as the platform's do.
+bool TimerWindowExists(HWND window) {
+    if (FindWindow(window)) return true;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+}
+
 }  // namespace
 
 bool TakeDueTimer(HWND window, uint64_t now, MSG* msg) {
@@ -58,7 +65,7 @@ void KillTimersOf(HWND window) {
 using namespace user;
 
 UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC timerProc) {
-    if (!FindWindowOrFail(window)) return 0;
+    if (!TimerWindowExists(window)) return 0;
     uint64_t period = std::clamp<UINT>(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
     uint64_t due = Now() + period;
     auto& timers = Timers();
@@ -72,7 +79,7 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC timerP
 }
 
 BOOL WINAPI KillTimer(HWND window, UINT_PTR id) {
-    if (!FindWindowOrFail(window)) return FALSE;
+    if (!TimerWindowExists(window)) return FALSE;
     auto& timers = Timers();
     auto existing = std::find_if(timers.begin(), timers.end(),
                                  [&](const Timer& timer) { return timer.window == window && timer.id == id; });

@@ -5,8 +5,6 @@
 
 namespace user {
 
-void InvalidateWhole(HWND window, bool erase) { InvalidateRect(window, nullptr, erase); }
-
 void EraseNow(HWND window) {
     Window* w = FindWindow(window);
     if (!w || !w->erasePending) return;

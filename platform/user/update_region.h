@@ -5,7 +5,6 @@
 
 namespace user {
 
-void InvalidateWhole(HWND window, bool erase);
 // Sends the pending WM_ERASEBKGND now, through a DC clipped to the update region; a
 // refusal (result 0) is remembered for BeginPaint's fErase.
 void EraseNow(HWND window);

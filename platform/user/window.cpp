@@ -41,8 +41,8 @@ void Activate(HWND window) {
     activeWindow = window;
     if (!appWasActive) SendMessageA(window, WM_ACTIVATEAPP, TRUE, 0);
     SendMessageA(window, WM_NCACTIVATE, TRUE, 0);
+    // Default processing of WM_ACTIVATE gives the window the focus.
     SendMessageA(window, WM_ACTIVATE, WA_ACTIVE, 0);
-    SendMessageA(window, WM_SETFOCUS, 0, 0);
 }
 
 // Hands activation to the most recently created window that is still visible.
@@ -56,7 +56,11 @@ void Deactivate(HWND window) {
     SendMessageA(window, WM_NCACTIVATE, FALSE, 0);
     SendMessageA(window, WM_ACTIVATE, WA_INACTIVE, 0);
     if (!next) SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0);
-    SendMessageA(window, WM_KILLFOCUS, 0, 0);
+    Window* w = FindWindow(window);
+    if (w && w->hasFocus) {
+        w->hasFocus = false;
+        SendMessageA(window, WM_KILLFOCUS, 0, 0);
+    }
     if (next) Activate(next);
 }
 
@@ -67,7 +71,7 @@ void Show(HWND window) {
     w->visible = true;
     if (display::Backend* backend = display::Current()) backend->ShowWindow(window, true);
     Activate(window);
-    InvalidateWhole(window, true);
+    InvalidateRect(window, nullptr, TRUE);
     EraseNow(window);
     w = FindWindow(window);
     if (!w || w->everShown) return;
@@ -87,6 +91,20 @@ void Hide(HWND window) {
     w->erasePending = w->eraseRefused = false;
     if (display::Backend* backend = display::Current()) backend->ShowWindow(window, false);
     if (activeWindow == window) Deactivate(window);
+}
+
+// Forgets the record and everything that hangs on it.
+void RemoveRecord(HWND window) {
+    Window* w = FindWindow(window);
+    KillTimersOf(window);
+    DropMessagesOf(window);
+    DeleteWindowDCs(window);
+    if (w->dialogFont) DeleteObject(w->dialogFont);
+    if (display::Backend* backend = display::Current()) backend->RemoveWindow(window);
+    auto& order = CreationOrder();
+    order.erase(std::remove(order.begin(), order.end(), window), order.end());
+    if (activeWindow == window) activeWindow = nullptr;
+    Table().Remove(Key(window));
 }
 
 bool ExtraBytesHold(const Window& w, int index) {
@@ -136,13 +154,17 @@ HWND CreateWindowFromParams(const WindowParams& params) {
     w->client = gdi::Surface(params.clientSize.cx, params.clientSize.cy);
     w->dialogFont = params.dialogFont;
     w->extraBytes.assign(size_t(params.windowClass->windowExtra), 0);
-    w->smallIcon = nullptr;
     HWND window = reinterpret_cast<HWND>(Table().Insert(std::move(record)));
+    if (!window) {
+        if (params.dialogFont) DeleteObject(params.dialogFont);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     w->handle = window;
     CreationOrder().push_back(window);
 
     if (!backend->AddWindow(window, params.clientSize.cx, params.clientSize.cy, params.clientOrigin)) {
-        DestroyWindow(window);
+        RemoveRecord(window);
         SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
         return nullptr;
     }
@@ -187,7 +209,7 @@ using namespace user;
 BOOL WINAPI IsWindow(HWND window) { return FindWindow(window) != nullptr; }
 
 BOOL WINAPI IsWindowVisible(HWND window) {
-    Window* w = FindWindow(window);
+    Window* w = FindWindowOrFail(window);
     return w && w->visible;
 }
 
@@ -202,7 +224,8 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
 }
 
 BOOL WINAPI DestroyWindow(HWND window) {
-    Window* w = FindWindowOrFail(window);
+    Window* w = FindWindow(window);
+    if (!w) SetLastError(ERROR_ACCESS_DENIED);  // what the platform leaves for a stale handle
     if (!w || w->destroying) return FALSE;
     w->destroying = true;
     if (w->visible) {
@@ -214,16 +237,7 @@ BOOL WINAPI DestroyWindow(HWND window) {
     SendMessageA(window, WM_NCDESTROY, 0, 0);
 
     // The record stays until here: `destroying` keeps nested calls from removing it.
-    w = FindWindow(window);
-    KillTimersOf(window);
-    DropMessagesOf(window);
-    DeleteWindowDCs(window);
-    if (w->dialogFont) DeleteObject(w->dialogFont);
-    if (display::Backend* backend = display::Current()) backend->RemoveWindow(window);
-    auto& order = CreationOrder();
-    order.erase(std::remove(order.begin(), order.end(), window), order.end());
-    if (activeWindow == window) activeWindow = nullptr;
-    Table().Remove(Key(window));
+    RemoveRecord(window);
     return TRUE;
 }
 

@@ -34,6 +34,7 @@ struct Window {
     bool visible = false;
     bool everShown = false;
     bool destroying = false;
+    bool hasFocus = false;
     bool changed = false;  // client pixels may differ from what was last presented
 
     HICON smallIcon = nullptr;

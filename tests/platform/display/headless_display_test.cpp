@@ -57,21 +57,26 @@ TEST(HeadlessDisplay, AThreadWaitingForWhatCanNeverComeEndsTheProcess) {
 
 struct BackendChoice {
     const char* what;
+    const char* x11Display;        // nullptr: unset
     const char* starfieldDisplay;  // nullptr: unset
     bool created;
 };
 
 TEST(HeadlessDisplay, TheEnvironmentCanChooseHeadlessAndNoDisplayMeansNoWindow) {
     const BackendChoice cases[] = {
-        {"no X server, no choice", nullptr, false},
-        {"no X server, headless chosen", "headless", true},
-        {"no X server, another value", "sdl", false},
+        {"no X server, no choice", nullptr, nullptr, false},
+        {"an X server that is not there", ":1999", nullptr, false},
+        {"no X server, headless chosen", nullptr, "headless", true},
+        {"no X server, another value", nullptr, "sdl", false},
     };
     for (const BackendChoice& c : cases) {
         harness::ChildResult run = harness::RunInChild([&c] {
-            unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
-            setenv("SDL_VIDEODRIVER", "x11", 1);
+            unsetenv("SDL_VIDEODRIVER");
+            if (c.x11Display)
+                setenv("DISPLAY", c.x11Display, 1);
+            else
+                unsetenv("DISPLAY");
             if (c.starfieldDisplay)
                 setenv("STARFIELD_DISPLAY", c.starfieldDisplay, 1);
             else
@@ -82,7 +87,8 @@ TEST(HeadlessDisplay, TheEnvironmentCanChooseHeadlessAndNoDisplayMeansNoWindow) 
             harness::Report("created", window != nullptr);
             harness::Report("error", GetLastError());
         });
-        EXPECT_EQ(run.exitCode, 0) << c.what << ": " << run.errorOutput;
+        EXPECT_EQ(run.exitCode, 0) << c.what;
+        EXPECT_EQ(run.errorOutput, "") << c.what;
         EXPECT_EQ(run.Value("created"), c.created ? "1" : "0") << c.what;
         if (!c.created) {
             EXPECT_EQ(run.Value("error"), std::to_string(ERROR_DEVICE_NOT_AVAILABLE)) << c.what;

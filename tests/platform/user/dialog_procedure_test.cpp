@@ -118,7 +118,8 @@ TEST_F(DialogProcedureTest, TheModalLoopEndsAtTheQuitMessagePostsItAgainAndDestr
 
 TEST_F(DialogProcedureTest, TheDialogKeyboardInterfaceTurnsEscAndEnterIntoCommandsAndPassesOtherKeys) {
     PassUnhandledToDefWindowProc();
-    for (UINT key : {UINT(VK_ESCAPE), UINT(VK_RETURN), UINT(VK_PRIOR), UINT(VK_NEXT), UINT('T'), UINT(VK_TAB)})
+    for (UINT key : {UINT(VK_ESCAPE), UINT(VK_RETURN), UINT(VK_PRIOR), UINT(VK_NEXT), UINT('T'), UINT(VK_TAB),
+                     UINT(VK_LEFT), UINT(VK_DOWN)})
         harness::PressKey(harness::AtFetch(2), key);
     harness::RequestClose(harness::AtTime(1000));
     DialogBoxParamA(TestModule(), kModalTemplate, nullptr, TestDialogProc, 0);
@@ -132,7 +133,7 @@ TEST_F(DialogProcedureTest, TheDialogKeyboardInterfaceTurnsEscAndEnterIntoComman
     EXPECT_EQ(commands, (std::vector<WPARAM>{IDCANCEL, IDOK}));
     EXPECT_EQ(keys, (std::vector<WPARAM>{VK_PRIOR, VK_NEXT, 'T'}));
     EXPECT_EQ(characters, (std::vector<WPARAM>{'t'}));
-    EXPECT_EQ(CountLogged(WM_KEYUP), 6u);
+    EXPECT_EQ(CountLogged(WM_KEYUP), 8u);
 }
 
 TEST_F(DialogProcedureTest, WithoutADialogIsDialogMessageClaimsNothing) {

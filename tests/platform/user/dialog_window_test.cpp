@@ -52,12 +52,14 @@ struct TemplateSize {
     LONG height;
 };
 
-TEST_F(DialogWindowTest, TemplatesOfEachProgramSizeTheirClientAreas) {
+TEST_F(DialogWindowTest, TemplatesSizeTheirClientAreasWithinTheScreen) {
     const TemplateSize cases[] = {
         {"TESTDIALOG", 486, 312},
         {"COMPACT", 374, 258},
         {MAKEINTRESOURCEA(101), 405, 224},
         {"testdialog", 486, 312},  // names match without regard to case
+        {"NEGATIVE", 0, 49},
+        {"HUGE", 1024, 768},
     };
     for (const TemplateSize& c : cases) {
         HWND window = CreateTestDialog(c.name);

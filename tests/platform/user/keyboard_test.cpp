@@ -37,7 +37,10 @@ TEST_F(KeyboardTest, KeyTransitionsBecomeKeyMessagesWithTheUsualBits) {
         {KeyCase::Up, 'T', harness::kAlt, WM_SYSKEYUP, 0xE0140001},
         {KeyCase::Down, VK_PRIOR, harness::kAlt, WM_SYSKEYDOWN, 0x21490001},
         {KeyCase::Up, VK_PRIOR, harness::kAlt, WM_SYSKEYUP, 0xE1490001},
-        {KeyCase::Up, VK_MENU, {}, WM_SYSKEYUP, 0xC0380001},
+        {KeyCase::Up, VK_MENU, {}, WM_KEYUP, 0xC0380001},  // other keys were pressed with it
+        {KeyCase::Down, VK_MENU, harness::kAlt, WM_SYSKEYDOWN, 0x20380001},
+        {KeyCase::Repeat, VK_MENU, harness::kAlt, WM_SYSKEYDOWN, 0x60380001},
+        {KeyCase::Up, VK_MENU, {}, WM_SYSKEYUP, 0xC0380001},  // alone
     };
     uint64_t fetch = 1;
     for (const KeyCase& c : cases) {
@@ -136,6 +139,29 @@ TEST_F(KeyboardTest, AltF4AsksToCloseThroughTheSameChain) {
         DispatchMessageA(&msg);
     }
     EXPECT_TRUE(IsWindow(other));
+}
+
+TEST_F(KeyboardTest, AltAloneAndAltWithALetterAskForAWindowMenuThatIsNotThere) {
+    HWND window = CreateTestDialog();
+    ValidateRect(window, nullptr);
+    harness::KeyDown(harness::AtFetch(1), VK_MENU, harness::kAlt);
+    harness::KeyUp(harness::AtFetch(1), VK_MENU);
+    harness::KeyDown(harness::AtFetch(1), VK_MENU, harness::kAlt);
+    harness::PressKey(harness::AtFetch(1), 'T', harness::kAlt);
+    harness::KeyUp(harness::AtFetch(1), VK_MENU);
+    Log().clear();
+    for (int i = 0; i < 7; ++i) {
+        MSG msg = Fetch();
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    std::vector<LPARAM> menuRequests;
+    for (const Logged& entry : Log())
+        if (entry.message == WM_SYSCOMMAND && entry.wParam == SC_KEYMENU) menuRequests.push_back(entry.lParam);
+    EXPECT_EQ(menuRequests, (std::vector<LPARAM>{0, 't'}));
+    EXPECT_EQ(LoggedMessagesAmong({WM_SYSKEYUP, WM_KEYUP}),
+              (std::vector<UINT>{WM_SYSKEYUP, WM_SYSKEYUP, WM_KEYUP}));  // Alt alone, T with Alt, Alt
+    EXPECT_TRUE(IsWindow(window));
 }
 
 TEST_F(KeyboardTest, KeysGoToTheWindowShownLastThatIsStillThere) {
