@@ -1,4 +1,4 @@
-// line-probe: draws many segments, fills and copies into 32-bit memory bitmaps and prints one
+// line-probe: draws many segments, fills, copies and keyed copies into 32-bit memory bitmaps and prints one
 // line per case with a hash of the bitmap's pixels. Built natively and for Windows from this
 // one source, so two GDI implementations can be compared line by line; `--pixels` prints the
 // lit pixels of the segment cases instead of hashes, to see where two outputs differ.
@@ -201,6 +201,25 @@ void Blits() {
     DeleteObject(brush);
 }
 
+// Colour-keyed copies at the same size or enlarged, with sources partly outside their bitmap.
+// (Shrinking copies are left out: a real GDI merges the pixels it drops by the DC's stretch mode.)
+void KeyedCopies() {
+    const COLORREF key = RGB(0, 0, 0);
+    Canvas source(20, 15), target(31, 23);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 20; ++x) SetPixel(source.dc, x, y, (x * y) % 3 ? RGB(x * 12 + 1, y * 17, 5) : key);
+    for (int n = 0; n < 200; ++n) {
+        target.Clear(RGB(0, 80, 160));
+        int sw = Random(-1, 12), sh = Random(-1, 10);
+        int w = n % 3 ? sw + Random(0, 20) : sw, h = n % 3 ? sh + Random(0, 15) : sh;
+        int x = Random(-5, 20), y = Random(-5, 15), sx = Random(-4, 14), sy = Random(-4, 10);
+        BOOL done = TransparentBlt(target.dc, x, y, w, h, source.dc, sx, sy, sw, sh, key);
+        char name[96];
+        snprintf(name, sizeof name, "keyed %d,%d %dx%d from %d,%d %dx%d: %d", x, y, w, h, sx, sy, sw, sh, done);
+        target.Print(name);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,5 +230,6 @@ int main(int argc, char** argv) {
     FarEnds();
     Pens();
     Blits();
+    KeyedCopies();
     return 0;
 }

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "canvas.h"
+
+namespace {
+
+using namespace gdi_test;
+
+constexpr COLORREF kBackground = RGB(200, 200, 200);
+
+// The row of source column numbers (red − 1) that a one-row copy shows, '.' where the target
+// kept its background.
+std::string Columns(HDC dc, int width) {
+    std::string row;
+    for (int x = 0; x < width; ++x) {
+        COLORREF c = GetPixel(dc, x, 0);
+        row += c == kBackground ? '.' : c == kBlack ? 'k' : char('0' + GetRValue(c) - 1);
+    }
+    return row;
+}
+
+class TransparentBltTest : public testing::Test {
+protected:
+    // Source pixel (x, y) is RGB(x + 1, y + 1, 7): never the key unless set so.
+    TransparentBltTest() : source(8, 4), target(24, 4) {
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x) SetPixel(source.dc, x, y, RGB(x + 1, y + 1, 7));
+        target.Fill(kBackground);
+    }
+    Canvas source, target;
+};
+
+TEST_F(TransparentBltTest, SkipsExactlyTheKeyColour) {
+    SetPixel(source.dc, 0, 0, RGB(0, 0, 0));
+    SetPixel(source.dc, 1, 0, RGB(1, 0, 0));
+    SetPixel(source.dc, 2, 0, RGB(0, 0, 1));
+    EXPECT_TRUE(TransparentBlt(target.dc, 0, 0, 4, 1, source.dc, 0, 0, 4, 1, RGB(0, 0, 0)));
+    EXPECT_EQ(GetPixel(target.dc, 0, 0), kBackground);
+    EXPECT_EQ(GetPixel(target.dc, 1, 0), RGB(1, 0, 0));
+    EXPECT_EQ(GetPixel(target.dc, 2, 0), RGB(0, 0, 1));
+    EXPECT_EQ(GetPixel(target.dc, 3, 0), RGB(4, 1, 7));
+}
+
+TEST_F(TransparentBltTest, StretchingPicksTheNearestSourcePixel) {
+    struct Case {
+        int sourceWidth, width;
+        const char* columns;
+    };
+    for (Case c : {Case{1, 3, "000"}, Case{2, 3, "001"}, Case{2, 5, "00011"}, Case{3, 4, "0112"}, Case{3, 5, "00122"},
+                   Case{5, 7, "0112334"}, Case{8, 9, "012334567"}, Case{8, 4, "0246"}, Case{4, 4, "0123"}}) {
+        target.Fill(kBackground);
+        EXPECT_TRUE(TransparentBlt(target.dc, 1, 0, c.width, 1, source.dc, 0, 0, c.sourceWidth, 1, RGB(255, 0, 255)));
+        EXPECT_EQ(Columns(target.dc, c.width + 2), "." + std::string(c.columns) + ".")
+            << c.sourceWidth << " -> " << c.width;
+    }
+}
+
+TEST_F(TransparentBltTest, SourceOutsideItsBitmapReadsBlack) {
+    EXPECT_TRUE(TransparentBlt(target.dc, 0, 0, 4, 1, source.dc, 6, 0, 4, 1, RGB(255, 0, 255)));
+    EXPECT_EQ(Columns(target.dc, 5), "67kk.");
+    target.Fill(kBackground);
+    EXPECT_TRUE(TransparentBlt(target.dc, 0, 0, 8, 1, source.dc, -2, 0, 4, 1, RGB(255, 0, 255)));
+    EXPECT_EQ(Columns(target.dc, 9), "kkkk0011.");
+    // With black as the key, the outside leaves the target alone.
+    target.Fill(kBackground);
+    EXPECT_TRUE(TransparentBlt(target.dc, 0, 0, 4, 1, source.dc, 6, 0, 4, 1, RGB(0, 0, 0)));
+    EXPECT_EQ(Columns(target.dc, 5), "67...");
+}
+
+TEST_F(TransparentBltTest, ClipsToTheTargetAndReadsTheOriginalWithinOneBitmap) {
+    EXPECT_TRUE(TransparentBlt(target.dc, 22, -1, 4, 3, source.dc, 0, 0, 4, 3, RGB(255, 0, 255)));
+    EXPECT_EQ(GetPixel(target.dc, 22, 0), RGB(1, 2, 7));
+    EXPECT_EQ(GetPixel(target.dc, 23, 1), RGB(2, 3, 7));
+
+    EXPECT_TRUE(TransparentBlt(source.dc, 1, 0, 4, 1, source.dc, 0, 0, 4, 1, RGB(255, 0, 255)));
+    EXPECT_EQ(Columns(source.dc, 6), "001235");
+}
+
+TEST_F(TransparentBltTest, Failures) {
+    struct Case {
+        int width, height, sourceWidth, sourceHeight;
+        BOOL result;
+    };
+    for (Case c : {Case{-4, 1, 4, 1, FALSE}, Case{4, -1, 4, 1, FALSE}, Case{4, 1, -4, 1, FALSE}, Case{4, 1, 4, -1, FALSE},
+                   Case{0, 1, 4, 1, TRUE}, Case{4, 1, 0, 1, TRUE}}) {
+        EXPECT_EQ(TransparentBlt(target.dc, 4, 0, c.width, c.height, source.dc, 4, 0, c.sourceWidth, c.sourceHeight, 0),
+                  c.result);
+    }
+    EXPECT_FALSE(TransparentBlt(target.dc, 0, 0, 1, 1, nullptr, 0, 0, 1, 1, 0));
+    EXPECT_FALSE(TransparentBlt(nullptr, 0, 0, 1, 1, source.dc, 0, 0, 1, 1, 0));
+    EXPECT_EQ(Columns(target.dc, 24), std::string(24, '.'));
+}
+
+}  // namespace
