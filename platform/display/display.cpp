@@ -14,7 +14,7 @@ std::unique_ptr<Backend> openBackend;
 
 }  // namespace
 
-void RequestHeadless() { headlessRequested = true; }
+void RequestHeadless(bool headless) { headlessRequested = headless; }
 
 bool HeadlessRequested() {
     const char* choice = std::getenv("STARFIELD_DISPLAY");

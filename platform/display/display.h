@@ -58,8 +58,9 @@ public:
     virtual void Wait(std::optional<uint64_t> until) = 0;
 };
 
-// Makes the next Open() choose the headless backend (STARFIELD_DISPLAY=headless does too).
-void RequestHeadless();
+// Makes the next Open() choose the headless backend (STARFIELD_DISPLAY=headless does too),
+// or, with false, takes that request back.
+void RequestHeadless(bool headless = true);
 bool HeadlessRequested();
 
 // The open backend, opening it on the first call; nullptr when no display can be opened.

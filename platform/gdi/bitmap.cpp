@@ -5,13 +5,10 @@
 
 namespace gdi {
 
-ObjectTable<Bitmap, Kind::Bitmap>& Bitmaps() {
-    static ObjectTable<Bitmap, Kind::Bitmap> table;
-    return table;
-}
+constinit ObjectTable<Bitmap, Kind::Bitmap> bitmaps;
 
 HGDIOBJ DefaultBitmap() {
-    static HGDIOBJ bitmap = Bitmaps().CreateStock(1, 1, WORD(1));
+    static HGDIOBJ bitmap = bitmaps.CreateStock(1, 1, WORD(1));
     return bitmap;
 }
 
@@ -35,7 +32,7 @@ HGDIOBJ CreateBitmapOfSize(int width, int height, WORD bitsPerPixel) {
     if (width == 0 || height == 0) return DefaultBitmap();
     int64_t w = std::llabs(int64_t(width)), h = std::llabs(int64_t(height));
     if (w * h > kMaxBitmapPixels) return nullptr;
-    return Bitmaps().Create(int32_t(w), int32_t(h), bitsPerPixel);
+    return bitmaps.Create(int32_t(w), int32_t(h), bitsPerPixel);
 }
 
 // Rows of the caller's bits, each padded to a 16-bit boundary: 32-bit pixels as they are,
@@ -68,7 +65,8 @@ HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height) {
 HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
     if (planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 32)) return nullptr;
     HGDIOBJ handle = CreateBitmapOfSize(width, height, WORD(bitsPerPixel));
-    Bitmap* bitmap = Bitmaps().Find(handle);
-    if (bits && bitmap && !bitmap->stock) LoadBits(bitmap->surface, bitmap->bitsPerPixel, static_cast<const uint8_t*>(bits));
+    Bitmap* bitmap = bitmaps.Find(handle);
+    if (bits && bitmap && !bitmap->stock)
+        LoadBits(bitmap->surface, bitmap->bitsPerPixel, static_cast<const uint8_t*>(bits));
     return HBITMAP(handle);
 }

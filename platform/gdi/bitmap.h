@@ -19,7 +19,7 @@ struct Bitmap : ObjectHeader {
     }
 };
 
-ObjectTable<Bitmap, Kind::Bitmap>& Bitmaps();
+extern ObjectTable<Bitmap, Kind::Bitmap> bitmaps;
 
 // The stock 1×1 monochrome bitmap that every new memory DC holds.
 HGDIOBJ DefaultBitmap();

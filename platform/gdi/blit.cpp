@@ -16,19 +16,21 @@ PixelMap MapBetween(const DeviceContext& source, const DeviceContext& target) {
         map.white = PixelFor(target, target.backgroundColor);
     } else if (!source.monochrome && target.monochrome) {
         map.mode = PixelMap::Mode::ColorToMono;
-        map.key = PixelFor(source, source.backgroundColor);
+        map.background = PixelFor(source, source.backgroundColor);
     }
     return map;
 }
 
+namespace {
+
+// The part of `area` whose pixels, moved by (dx, dy), fall inside `bounds`.
 RECT PartWithin(const RECT& area, int64_t dx, int64_t dy, const RECT& bounds) {
-    RECT part{LONG(std::max<int64_t>(area.left, bounds.left - dx)), LONG(std::max<int64_t>(area.top, bounds.top - dy)),
+    RECT part{LONG(std::max<int64_t>(area.left, bounds.left - dx)),
+              LONG(std::max<int64_t>(area.top, bounds.top - dy)),
               LONG(std::min<int64_t>(area.right, bounds.right - dx)),
               LONG(std::min<int64_t>(area.bottom, bounds.bottom - dy))};
     return IsEmptyRect(part) ? RECT{0, 0, 0, 0} : part;
 }
-
-namespace {
 
 // Copies the target's `area` from `source` at offset (dx, dy); `area` lies within the source.
 void CopyArea(const DeviceContext& target, const RECT& area, const Surface& source, int64_t dx, int64_t dy,
@@ -37,6 +39,13 @@ void CopyArea(const DeviceContext& target, const RECT& area, const Surface& sour
         RECT part = IntersectRects(area, clip);
         if (IsEmptyRect(part)) return;
         size_t width = size_t(part.right - part.left);
+        // Whole rows of two surfaces of one width are one run.
+        if (map.mode == PixelMap::Mode::Same && width == size_t(source.width) &&
+            source.width == target.surface->width) {
+            std::memcpy(target.surface->Row(part.top), source.Row(int32_t(part.top + dy)),
+                        width * size_t(part.bottom - part.top) * sizeof(uint32_t));
+            return;
+        }
         for (LONG y = part.top; y < part.bottom; ++y) {
             const uint32_t* from = source.Row(int32_t(y + dy)) + (part.left + dx);
             uint32_t* to = target.surface->Row(y) + part.left;

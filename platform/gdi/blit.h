@@ -13,21 +13,18 @@ struct PixelMap {
     enum class Mode { Same, MonoToColor, ColorToMono } mode = Mode::Same;
     uint32_t black = 0;  // MonoToColor: what black and white become
     uint32_t white = 0;
-    uint32_t key = 0;  // ColorToMono: the source pixel that becomes white
+    uint32_t background = 0;  // ColorToMono: the source pixel that becomes white
 
     uint32_t operator()(uint32_t pixel) const {
         switch (mode) {
         case Mode::Same: return pixel;
         case Mode::MonoToColor: return pixel ? white : black;
-        case Mode::ColorToMono: return pixel == key ? 0xFFFFFF : 0;
+        case Mode::ColorToMono: return pixel == background ? 0xFFFFFF : 0;
         }
         return pixel;
     }
 };
 
 PixelMap MapBetween(const DeviceContext& source, const DeviceContext& target);
-
-// The part of `area` whose pixels, moved by (dx, dy), fall inside `bounds`.
-RECT PartWithin(const RECT& area, int64_t dx, int64_t dy, const RECT& bounds);
 
 }  // namespace gdi

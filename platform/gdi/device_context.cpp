@@ -10,7 +10,7 @@ namespace {
 // A new DC holds each kind's default object: stock pen, brush and font, and for a memory DC
 // the stock 1×1 bitmap.
 HDC CreateDC(DWORD type, Surface* surface, const Region* clip) {
-    HDC handle = HDC(DeviceContexts().Create(type));
+    HDC handle = HDC(deviceContexts.Create(type));
     DeviceContext* dc = FindDC(handle);
     if (!dc) return nullptr;
     dc->surface = surface;
@@ -26,47 +26,22 @@ HDC CreateDC(DWORD type, Surface* surface, const Region* clip) {
     }
     if (type == OBJ_MEMDC) {
         HGDIOBJ bitmap = DefaultBitmap();
-        SwapSelection(*dc, Kind::Bitmap, bitmap, *Bitmaps().Find(bitmap));
+        SwapSelection(*dc, Kind::Bitmap, bitmap, *bitmaps.Find(bitmap));
     }
     return handle;
 }
 
 }  // namespace
 
-ObjectTable<DeviceContext, Kind::DeviceContext>& DeviceContexts() {
-    static ObjectTable<DeviceContext, Kind::DeviceContext> table;
-    return table;
-}
-
-DeviceContext* FindDC(HDC dc) { return DeviceContexts().Find(dc); }
+constinit ObjectTable<DeviceContext, Kind::DeviceContext> deviceContexts;
 
 bool DestroyDC(HDC handle) {
     DeviceContext* dc = FindDC(handle);
     if (!dc) return false;
     for (size_t kind = 0; kind < kKindCount; ++kind)
         Release(dc->selected[kind].handle, dc->selected[kind].object, Kind(kind));
-    DeviceContexts().Destroy(handle);
+    deviceContexts.Destroy(handle);
     return true;
-}
-
-HGDIOBJ SwapSelection(DeviceContext& dc, Kind kind, HGDIOBJ handle, ObjectHeader& object) {
-    Selection previous = dc.Selected(kind);
-    Hold(object);
-    dc.Selected(kind) = Selection{handle, &object};
-    if (kind == Kind::Bitmap) UseBitmapSurface(dc, static_cast<Bitmap&>(object));
-    Release(previous.handle, previous.object, kind);
-    return previous.handle;
-}
-
-uint32_t PixelFor(const DeviceContext& dc, COLORREF color) {
-    // Plain and palette-relative RGB values carry their colour; other forms paint black.
-    uint32_t form = color >> 24;
-    COLORREF rgb = (form == 0 || form == 2) ? color & 0xFFFFFF : 0;
-    if (dc.monochrome) {
-        // The nearer of black and white.
-        return GetRValue(rgb) + GetGValue(rgb) + GetBValue(rgb) > 382 ? 0xFFFFFF : 0;
-    }
-    return PixelFromColor(rgb);
 }
 
 HDC CreateSurfaceDC(Surface* surface, const Region& clip) {

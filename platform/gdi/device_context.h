@@ -39,8 +39,8 @@ struct DeviceContext : ObjectHeader {
     }
 };
 
-ObjectTable<DeviceContext, Kind::DeviceContext>& DeviceContexts();
-DeviceContext* FindDC(HDC dc);
+extern ObjectTable<DeviceContext, Kind::DeviceContext> deviceContexts;
+inline DeviceContext* FindDC(HDC dc) { return deviceContexts.Find(dc); }
 // Deletes any DC, releasing what it holds selected.
 bool DestroyDC(HDC dc);
 
@@ -48,7 +48,16 @@ bool DestroyDC(HDC dc);
 HGDIOBJ SwapSelection(DeviceContext& dc, Kind kind, HGDIOBJ handle, ObjectHeader& object);
 
 // The pixel value a colour takes on the DC's surface.
-uint32_t PixelFor(const DeviceContext& dc, COLORREF color);
+inline uint32_t PixelFor(const DeviceContext& dc, COLORREF color) {
+    // Plain and palette-relative RGB values carry their colour; other forms paint black.
+    uint32_t form = color >> 24;
+    COLORREF rgb = (form == 0 || form == 2) ? color & 0xFFFFFF : 0;
+    if (dc.monochrome) {
+        // The nearer of black and white.
+        return GetRValue(rgb) + GetGValue(rgb) + GetBValue(rgb) > 382 ? 0xFFFFFF : 0;
+    }
+    return PixelFromColor(rgb);
+}
 
 // Calls draw(rect) for each disjoint part of where the DC may draw, each within its surface.
 // A memory DC draws on its whole bitmap, with no clip set-up per call.

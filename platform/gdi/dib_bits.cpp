@@ -11,10 +11,11 @@ using namespace gdi;
 // with the bitmap's from the top, and rows or columns the bitmap lacks read as zero. Answers
 // the number of scan lines taken from the bitmap.
 int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT) {
-    const Bitmap* source = Bitmaps().Find(bitmap);
+    const Bitmap* source = bitmaps.Find(bitmap);
     if (!FindDC(dc) || !source || !info) return 0;
     BITMAPINFOHEADER& header = info->bmiHeader;
-    if (header.biBitCount != 32 || header.biCompression != BI_RGB || header.biWidth <= 0 || header.biHeight == 0)
+    if (header.biBitCount != 32 || header.biCompression != BI_RGB || header.biWidth <= 0 ||
+        header.biHeight == 0)
         return 0;
     int64_t width = header.biWidth, height = std::llabs(int64_t(header.biHeight));
     header.biSizeImage = DWORD(width * height * 4);

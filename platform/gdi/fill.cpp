@@ -1,12 +1,19 @@
 #include "gdi/fill.h"
 
 #include <algorithm>
+#include <cwchar>
 
 #include "gdi/pen_brush.h"
 
 namespace gdi {
 
 namespace {
+
+// The C library's wide-character fill is its fastest 32-bit fill.
+static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+void FillPixels(uint32_t* to, size_t count, uint32_t pixel) {
+    std::wmemset(reinterpret_cast<wchar_t*>(to), wchar_t(pixel), count);
+}
 
 // One axis of ExtentRect, kept within LONG.
 void Span(int64_t start, int64_t extent, LONG& from, LONG& to) {
@@ -33,10 +40,10 @@ void FillArea(const DeviceContext& dc, const RECT& area, uint32_t pixel) {
         size_t width = size_t(part.right - part.left);
         // Rows that span the whole surface are one run.
         if (width == size_t(s.width)) {
-            std::fill_n(s.Row(part.top), width * size_t(part.bottom - part.top), pixel);
+            FillPixels(s.Row(part.top), width * size_t(part.bottom - part.top), pixel);
             return;
         }
-        for (LONG y = part.top; y < part.bottom; ++y) std::fill_n(s.Row(y) + part.left, width, pixel);
+        for (LONG y = part.top; y < part.bottom; ++y) FillPixels(s.Row(y) + part.left, width, pixel);
     });
 }
 

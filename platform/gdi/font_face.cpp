@@ -16,8 +16,9 @@ namespace gdi {
 namespace {
 
 constexpr int kDefaultCellHeight = 16;
-// Larger requests are drawn at this size: a glyph is kept as one byte per pixel.
-constexpr int kLargestSize = 4096;
+// Larger requests are drawn at this size, which bounds the memory of a glyph (kept as one
+// byte per pixel) to about a megabyte.
+constexpr int kLargestSize = 1024;
 constexpr int kSyntheticBoldFrom = 600;
 
 FT_Library Library() {
@@ -41,7 +42,8 @@ CellUnits CellOf(FT_Face face) {
     auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0)
         return {double(os2->usWinAscent), double(os2->usWinDescent)};
-    return {double(face->ascender), double(-face->descender)};
+    if (face->ascender - face->descender > 0) return {double(face->ascender), double(-face->descender)};
+    return {0.8 * face->units_per_EM, 0.2 * face->units_per_EM};  // a font that states no extent
 }
 
 }  // namespace
@@ -54,11 +56,11 @@ struct FontFace::FreeTypeFace {
     }
 };
 
-std::unique_ptr<FontFace> FontFace::Load(const FontSpec& spec) {
+std::unique_ptr<FontFace> FontFace::Load(const LogicalFont& logical) {
     FT_Library library = Library();
     if (!library) return nullptr;
-    int weight = spec.weight > 0 ? std::min(spec.weight, 1000) : 400;
-    std::optional<FontFile> file = MatchFontFile(FontRequest{spec.faceName, weight, spec.italic});
+    int weight = logical.weight > 0 ? std::min(logical.weight, 1000) : 400;
+    std::optional<FontFile> file = MatchFontFile(FontRequest{logical.faceName, weight, logical.italic});
     if (!file) return nullptr;
 
     auto face = std::make_unique<FreeTypeFace>();
@@ -69,38 +71,37 @@ std::unique_ptr<FontFace> FontFace::Load(const FontSpec& spec) {
         face->symbolEncoding = true;
     }
 
-    std::unique_ptr<FontFace> font(new FontFace(spec, std::move(face)));
+    std::unique_ptr<FontFace> font(new FontFace(logical, std::move(face)));
     font->family_ = file->family;
     font->emboldenGlyphs_ = weight >= kSyntheticBoldFrom && file->weight < kSyntheticBoldFrom;
-    font->slantGlyphs_ = spec.italic && !file->italic;
+    font->slantGlyphs_ = logical.italic && !file->italic;
     FT_Face ft = font->face_->face;
 
     const double unitsPerEm = ft->units_per_EM;
     const CellUnits cell = CellOf(ft);
     const double cellUnits = cell.ascent + cell.descent;
     FontMetrics& m = font->metrics_;
-    int requested = std::clamp(spec.height != 0 ? spec.height : kDefaultCellHeight, -kLargestSize, kLargestSize);
-    double emPixels;
+    int requested =
+        std::clamp(logical.height != 0 ? logical.height : kDefaultCellHeight, -kLargestSize, kLargestSize);
+    // A positive height asks for the cell, a negative one for the em. Outlines are drawn at
+    // the nearest whole em, which TrueType hinting expects, and all vertical metrics are
+    // taken at that size; only a requested cell keeps its exact height, with the baseline
+    // where the whole size puts it.
+    const double emPixels = requested > 0 ? requested * unitsPerEm / cellUnits : -double(requested);
+    const int ppem = std::max(1, Round(emPixels));
+    const double yScale = ppem / unitsPerEm;
+    m.ascent = Round(cell.ascent * yScale);
+    m.descent = Round(cell.descent * yScale);
     if (requested > 0) {
-        // The cell is exactly the requested height; the em follows from it.
-        emPixels = requested * unitsPerEm / cellUnits;
-        m.height = requested;
-        m.ascent = std::clamp(Round(cell.ascent * requested / cellUnits), 0, requested);
+        m.ascent = std::min(m.ascent, requested);
         m.descent = requested - m.ascent;
-    } else {
-        emPixels = -double(requested);
-        m.ascent = Round(cell.ascent * emPixels / unitsPerEm);
-        m.descent = Round(cell.descent * emPixels / unitsPerEm);
-        m.height = m.ascent + m.descent;
     }
-    const double yScale = emPixels / unitsPerEm;
+    m.height = m.ascent + m.descent;
 
-    // Outlines are rendered at the nearest whole pixel size, which TrueType hinting expects.
     auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
     const bool hasOs2 = os2 && os2->version != 0xFFFF;
-    const int ppem = std::max(1, Round(emPixels));
     int xPpem = ppem;
-    const int width = std::min(spec.width, kLargestSize);
+    const int width = std::min(logical.width, kLargestSize);
     if (width > 0 && hasOs2 && os2->xAvgCharWidth > 0)
         xPpem = std::clamp(Round(width * unitsPerEm / os2->xAvgCharWidth), 1, kLargestSize);
     if (FT_Set_Pixel_Sizes(ft, FT_UInt(xPpem), FT_UInt(ppem)) != 0) return nullptr;
@@ -114,31 +115,31 @@ std::unique_ptr<FontFace> FontFace::Load(const FontSpec& spec) {
     if (width > 0)
         m.aveCharWidth = width;
     else if (hasOs2 && os2->xAvgCharWidth > 0)
-        m.aveCharWidth = Round(os2->xAvgCharWidth * xScale);
+        m.aveCharWidth = std::max(1, Round(os2->xAvgCharWidth * xScale));
     else
         m.aveCharWidth = font->Advance('x');
     m.maxCharWidth = Round(double(ft->bbox.xMax - ft->bbox.xMin) * xScale);
     m.weight = weight;
-    m.italic = spec.italic;
+    m.italic = logical.italic;
     m.fixedPitch = FT_IS_FIXED_WIDTH(ft);
 
-    // Bands are placed at the whole-pixel size the glyphs are drawn at; positions count
-    // upwards from the baseline, and a band of several rows is centred on its position.
-    const double ppemScale = ppem / unitsPerEm;
+    // Band positions count upwards from the baseline; a band of several rows is centred on
+    // its position.
     auto* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(ft, FT_SFNT_POST));
-    double underlineUnits = post ? post->underlinePosition : ft->underline_position + ft->underline_thickness / 2.0;
+    double underlineUnits =
+        post ? post->underlinePosition : ft->underline_position + ft->underline_thickness / 2.0;
     double underlineSize = post ? post->underlineThickness : ft->underline_thickness;
-    m.underlineThickness = std::max(1, Round(underlineSize * ppemScale));
-    m.underlineOffset = -Round(underlineUnits * ppemScale) - m.underlineThickness / 2;
+    m.underlineThickness = std::max(1, Round(underlineSize * yScale));
+    m.underlineOffset = -Round(underlineUnits * yScale) - m.underlineThickness / 2;
     double strikeUnits = hasOs2 ? os2->yStrikeoutPosition : cell.ascent / 4.0;
     double strikeSize = hasOs2 ? os2->yStrikeoutSize : underlineSize;
-    m.strikeOutThickness = std::max(1, Round(strikeSize * ppemScale));
-    m.strikeOutOffset = -Round(strikeUnits * ppemScale) - m.strikeOutThickness / 2;
+    m.strikeOutThickness = std::max(1, Round(strikeSize * yScale));
+    m.strikeOutOffset = -Round(strikeUnits * yScale) - m.strikeOutThickness / 2;
     return font;
 }
 
-FontFace::FontFace(const FontSpec& spec, std::unique_ptr<FreeTypeFace> face)
-    : spec_(spec), face_(std::move(face)) {}
+FontFace::FontFace(const LogicalFont& logical, std::unique_ptr<FreeTypeFace> face)
+    : logical_(logical), face_(std::move(face)) {}
 
 FontFace::~FontFace() = default;
 
@@ -154,8 +155,6 @@ Glyph FontFace::Render(uint8_t ansiChar) {
     FT_UInt index = FT_Get_Char_Index(ft, codePoint);  // 0: the font's missing glyph
     Glyph glyph;
 
-    // The advance comes from the font's normal hinting, the shape from hinting for a
-    // one-bit target: monochrome hinting would widen some advances by a pixel.
     if (FT_Load_Glyph(ft, index, FT_LOAD_DEFAULT) != 0) return glyph;
     if (emboldenGlyphs_) FT_GlyphSlot_Embolden(ft->glyph);
     glyph.advance = int((ft->glyph->advance.x + 32) >> 6);
@@ -163,6 +162,7 @@ Glyph FontFace::Render(uint8_t ansiChar) {
     if (FT_Load_Glyph(ft, index, FT_LOAD_TARGET_MONO) != 0) return glyph;
     if (emboldenGlyphs_) FT_GlyphSlot_Embolden(ft->glyph);
     if (slantGlyphs_) FT_GlyphSlot_Oblique(ft->glyph);
+    glyph.inkAdvance = int((ft->glyph->advance.x + 32) >> 6);
     if (FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_MONO) != 0) return glyph;
 
     const FT_Bitmap& bitmap = ft->glyph->bitmap;

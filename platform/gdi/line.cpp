@@ -69,24 +69,29 @@ bool ClipSteps(const Frame& f, const RECT& clip, int64_t& first, int64_t& last) 
     return first <= last;
 }
 
-bool Inside(POINT p, const RECT& r) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool Inside(POINT p, const RECT& r) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 }  // namespace
 
 void DrawSegment(Surface& surface, const RECT& clip, POINT from, POINT to, uint32_t pixel) {
     Frame f = FrameOf(from, to);
     if (f.length == 0) return;
-    int64_t first = 0, last = f.length - 1;
-    // A segment whose two ends lie inside needs no clipping.
-    if (!(Inside(from, clip) && Inside(to, clip)) && !ClipSteps(f, clip, first, last)) return;
-
-    // Bresenham from step `first`: m(i) = q with remainder r in [0, 2·length).
+    // Walk steps first … last with m(i) = q and remainder r in [0, 2·length). A segment whose two
+    // ends lie inside needs no clipping and starts at step 0, where m is 0.
     int64_t twoLength = 2 * f.length, twoRise = 2 * f.rise;
-    Wide numerator = Wide(twoRise) * first + f.length - f.bias;
-    int64_t q = int64_t(numerator / twoLength), r = int64_t(numerator % twoLength);
+    int64_t first = 0, last = f.length - 1, q = 0, r = f.length - f.bias;
+    if (!(Inside(from, clip) && Inside(to, clip))) {
+        if (!ClipSteps(f, clip, first, last)) return;
+        Wide numerator = Wide(twoRise) * first + r;
+        q = int64_t(numerator / twoLength);
+        r = int64_t(numerator % twoLength);
+    }
     int64_t major = f.major0 + f.majorSign * first, minor = f.minor0 + f.minorSign * q;
     ptrdiff_t stride = surface.width;
-    ptrdiff_t at = f.xMajor ? ptrdiff_t(minor) * stride + ptrdiff_t(major) : ptrdiff_t(major) * stride + ptrdiff_t(minor);
+    ptrdiff_t at = f.xMajor ? ptrdiff_t(minor) * stride + ptrdiff_t(major)
+                            : ptrdiff_t(major) * stride + ptrdiff_t(minor);
     ptrdiff_t majorStep = f.xMajor ? f.majorSign : f.majorSign * stride;
     ptrdiff_t minorStep = f.xMajor ? f.minorSign * stride : f.minorSign;
     uint32_t* pixels = surface.pixels.data();
@@ -112,8 +117,9 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
     POINT to{x, y};
     if (pen && !pen->null) {
         uint32_t pixel = PixelFor(*target, pen->color);
-        ForEachClipRect(*target,
-                        [&](const RECT& clip) { DrawSegment(*target->surface, clip, target->position, to, pixel); });
+        ForEachClipRect(*target, [&](const RECT& clip) {
+            DrawSegment(*target->surface, clip, target->position, to, pixel);
+        });
     }
     target->position = to;
     return TRUE;

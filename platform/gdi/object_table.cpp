@@ -10,41 +10,57 @@ namespace gdi {
 
 namespace {
 
-// GDI handles carry tags 0x60 to 0x64, apart from the tags of other modules' tables.
-constexpr uint8_t kFirstTag = 0x60;
-
-std::array<ObjectStore*, kKindCount>& Stores() {
-    static std::array<ObjectStore*, kKindCount> stores{&DeviceContexts(), &Bitmaps(), &Pens(), &Brushes(),
-                                                       nullptr};
-    return stores;
-}
+constinit std::array<ObjectStore*, kKindCount> stores{&deviceContexts, &bitmaps, &pens, &brushes, nullptr};
 
 }  // namespace
 
-uint8_t TagOf(Kind kind) { return uint8_t(kFirstTag + uint8_t(kind)); }
+void RegisterObjectStore(Kind kind, ObjectStore& store) { stores[size_t(kind)] = &store; }
 
-void RegisterObjectStore(Kind kind, ObjectStore& store) { Stores()[size_t(kind)] = &store; }
+ObjectStore* StoreOf(Kind kind) { return stores[size_t(kind)]; }
 
-ObjectStore* StoreOf(Kind kind) { return Stores()[size_t(kind)]; }
+namespace {
 
-bool KindOfHandle(HGDIOBJ handle, Kind& kind) {
-    uint8_t tag = kernel::HandleTag(uintptr_t(handle));
-    if (tag < kFirstTag || tag >= kFirstTag + kKindCount) return false;
-    kind = Kind(tag - kFirstTag);
-    return true;
-}
-
-ObjectHeader* FindObject(HGDIOBJ handle, Kind& kind) {
+// The kinds known here are looked up and destroyed directly, so the hot calls of a frame (a
+// pen selected and deleted per star) compile to inline table lookups; kinds added later go
+// through their registered table.
+[[gnu::always_inline]] inline ObjectHeader* Lookup(HGDIOBJ handle, Kind& kind) {
     if (!KindOfHandle(handle, kind)) return nullptr;
+    switch (kind) {
+    case Kind::DeviceContext: return deviceContexts.Find(handle);
+    case Kind::Bitmap: return bitmaps.Find(handle);
+    case Kind::Pen: return pens.Find(handle);
+    case Kind::Brush: return brushes.Find(handle);
+    default: break;
+    }
     ObjectStore* store = StoreOf(kind);
     return store ? store->FindHeader(handle) : nullptr;
 }
 
-void Hold(ObjectHeader& object) { ++object.selections; }
+void Destroy(HGDIOBJ handle, Kind kind) {
+    switch (kind) {
+    case Kind::Bitmap: bitmaps.Destroy(handle); return;
+    case Kind::Pen: pens.Destroy(handle); return;
+    case Kind::Brush: brushes.Destroy(handle); return;
+    default: StoreOf(kind)->Destroy(handle); return;
+    }
+}
+
+}  // namespace
+
+ObjectHeader* FindObject(HGDIOBJ handle, Kind& kind) { return Lookup(handle, kind); }
 
 void Release(HGDIOBJ handle, ObjectHeader* object, Kind kind) {
     if (!object) return;
-    if (--object->selections == 0 && object->deletePending) StoreOf(kind)->Destroy(handle);
+    if (--object->selections == 0 && object->deletePending) Destroy(handle, kind);
+}
+
+HGDIOBJ SwapSelection(DeviceContext& dc, Kind kind, HGDIOBJ handle, ObjectHeader& object) {
+    Selection previous = dc.Selected(kind);
+    Hold(object);
+    dc.Selected(kind) = Selection{handle, &object};
+    if (kind == Kind::Bitmap) UseBitmapSurface(dc, static_cast<Bitmap&>(object));
+    Release(previous.handle, previous.object, kind);
+    return previous.handle;
 }
 
 }  // namespace gdi
@@ -54,15 +70,16 @@ using namespace gdi;
 HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
     DeviceContext* target = FindDC(dc);
     Kind kind;
-    ObjectHeader* header = FindObject(object, kind);
+    ObjectHeader* header = Lookup(object, kind);
     if (!target || !header || kind == Kind::DeviceContext) return nullptr;
-    if (kind == Kind::Bitmap && !CanSelectBitmap(*target, object, static_cast<Bitmap&>(*header))) return nullptr;
+    if (kind == Kind::Bitmap && !CanSelectBitmap(*target, object, static_cast<Bitmap&>(*header)))
+        return nullptr;
     return SwapSelection(*target, kind, object, *header);
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ object) {
     Kind kind;
-    ObjectHeader* header = FindObject(object, kind);
+    ObjectHeader* header = Lookup(object, kind);
     if (!header) return FALSE;
     if (kind == Kind::DeviceContext) return DestroyDC(HDC(object));
     if (header->stock) return TRUE;
@@ -71,18 +88,18 @@ BOOL WINAPI DeleteObject(HGDIOBJ object) {
         header->deletePending = true;
         return TRUE;
     }
-    StoreOf(kind)->Destroy(object);
+    Destroy(object, kind);
     return TRUE;
 }
 
 DWORD WINAPI GetObjectType(HGDIOBJ object) {
     Kind kind;
-    ObjectHeader* header = FindObject(object, kind);
+    ObjectHeader* header = Lookup(object, kind);
     return header ? header->type : 0;
 }
 
 HGDIOBJ WINAPI GetStockObject(int index) {
-    for (ObjectStore* store : Stores())
+    for (ObjectStore* store : stores)
         if (store)
             if (HGDIOBJ stock = store->StockObject(index)) return stock;
     return nullptr;
@@ -92,7 +109,7 @@ HGDIOBJ WINAPI GetStockObject(int index) {
 DWORD WINAPI GetGuiResources(HANDLE, DWORD flags) {
     if (flags != GR_GDIOBJECTS) return 0;
     size_t count = 0;
-    for (ObjectStore* store : Stores())
+    for (ObjectStore* store : stores)
         if (store) count += store->CreatedCount();
     return DWORD(count);
 }

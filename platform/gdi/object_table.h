@@ -1,8 +1,8 @@
 // The GDI object table. Each object kind (DCs, bitmaps, pens, brushes, fonts) keeps its
-// records in a checked table of its own whose tag tells the kinds apart, and registers that
-// table here, so GetObjectType, SelectObject, DeleteObject and GetGuiResources reach every kind
-// through one interface. An object that is deleted while a DC holds it stays alive, marked, until
-// the last DC lets it go.
+// records in a checked table of its own whose handle tag tells the kinds apart; GetObjectType,
+// SelectObject, DeleteObject, GetStockObject and GetGuiResources reach every kind's table
+// through one interface, so a kind added later only registers its table. An object deleted
+// while a DC holds it stays alive, marked, until the last DC lets it go.
 #pragma once
 #include <windows.h>
 
@@ -38,27 +38,37 @@ protected:
     ~ObjectStore() = default;
 };
 
-uint8_t TagOf(Kind kind);
+// GDI handles carry tags 0x60 to 0x64, apart from the tags of other modules' tables.
+constexpr uint8_t kFirstTag = 0x60;
+constexpr uint8_t TagOf(Kind kind) { return uint8_t(kFirstTag + uint8_t(kind)); }
+
 // DCs, bitmaps, pens and brushes are known from the start; a kind added later (fonts) registers
 // its table once, before it hands out its first handle.
 void RegisterObjectStore(Kind kind, ObjectStore& store);
 ObjectStore* StoreOf(Kind kind);
 
 // The kind a handle's tag names, whether or not an object is behind it; false for non-GDI values.
-bool KindOfHandle(HGDIOBJ handle, Kind& kind);
+inline bool KindOfHandle(HGDIOBJ handle, Kind& kind) {
+    uint8_t tag = kernel::HandleTag(uintptr_t(handle));
+    if (tag < kFirstTag || tag >= kFirstTag + kKindCount) return false;
+    kind = Kind(tag - kFirstTag);
+    return true;
+}
+
 ObjectHeader* FindObject(HGDIOBJ handle, Kind& kind);
 
 // Selection bookkeeping for DCs: Hold when a DC takes an object, Release when it lets go
 // (which destroys an object whose deletion was pending).
-void Hold(ObjectHeader& object);
+inline void Hold(ObjectHeader& object) { ++object.selections; }
 void Release(HGDIOBJ handle, ObjectHeader* object, Kind kind);
 
-// A kind's table: records of type T (which derives from ObjectHeader) built in place.
-// A kind with stock objects or a default selection derives from it and overrides those.
+// A kind's table: records of type T (which derives from ObjectHeader) built in place. A kind
+// with stock objects or a default selection derives from it and overrides those. Tables are
+// constant-initialized globals, usable before any constructor has run.
 template <typename T, Kind K>
 class ObjectTable : public ObjectStore {
 public:
-    ObjectTable() : table_(TagOf(K)) {}
+    constexpr ObjectTable() : table_(TagOf(K)) {}
     ObjectTable(const ObjectTable&) = delete;
     ObjectTable& operator=(const ObjectTable&) = delete;
 

@@ -2,15 +2,8 @@
 
 namespace gdi {
 
-PenTable& Pens() {
-    static PenTable table;
-    return table;
-}
-
-BrushTable& Brushes() {
-    static BrushTable table;
-    return table;
-}
+constinit PenTable pens;
+constinit BrushTable brushes;
 
 }  // namespace gdi
 
@@ -21,7 +14,7 @@ using namespace gdi;
 HPEN WINAPI CreatePen(int style, int width, COLORREF color) {
     if (style == PS_NULL) return HPEN(GetStockObject(NULL_PEN));
     if (style != PS_SOLID || width > 1) return nullptr;
-    return HPEN(Pens().Create(color, false));
+    return HPEN(pens.Create(color, false));
 }
 
-HBRUSH WINAPI CreateSolidBrush(COLORREF color) { return HBRUSH(Brushes().Create(color, false)); }
+HBRUSH WINAPI CreateSolidBrush(COLORREF color) { return HBRUSH(brushes.Create(color, false)); }

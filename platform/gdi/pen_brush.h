@@ -34,8 +34,8 @@ public:
     HGDIOBJ DefaultSelection() override { return StockObject(WHITE_BRUSH); }
 };
 
-PenTable& Pens();
-BrushTable& Brushes();
+extern PenTable pens;
+extern BrushTable brushes;
 
 // FillRect's brush argument: a brush handle, or a system colour index + 1.
 Brush* FindFillBrush(HBRUSH brush);

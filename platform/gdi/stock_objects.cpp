@@ -68,7 +68,7 @@ Brush* FindFillBrush(HBRUSH brush) {
     constexpr uintptr_t kLastSystemColorBrush = 31;
     if (uintptr_t(brush) != 0 && uintptr_t(brush) <= kLastSystemColorBrush)
         brush = GetSysColorBrush(int(uintptr_t(brush) - 1));
-    return Brushes().Find(brush);
+    return brushes.Find(brush);
 }
 
 }  // namespace gdi
@@ -82,5 +82,5 @@ DWORD WINAPI GetSysColor(int index) {
 
 HBRUSH WINAPI GetSysColorBrush(int index) {
     static std::array<HGDIOBJ, kSystemColors.size()> made{};
-    return HBRUSH(StockHandle(Brushes(), kSystemColors, made, index));
+    return HBRUSH(StockHandle(brushes, kSystemColors, made, index));
 }

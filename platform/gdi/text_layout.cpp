@@ -46,10 +46,7 @@ std::vector<LinePlacement> PlaceTextLines(const std::vector<int>& widths, const 
     int64_t top = rect.top;
     for (int width : widths) {
         int64_t left = rect.left;
-        if (centred) {
-            int64_t sum = int64_t(rect.left) + rect.right - width;
-            left = sum >= 0 ? sum / 2 : -((-sum + 1) / 2);  // floor, not truncation
-        }
+        if (centred) left = (int64_t(rect.left) + rect.right - width) / 2;
         placements.push_back(LinePlacement{LONG(left), LONG(top)});
         top += lineHeight;
     }

@@ -26,8 +26,9 @@ struct LinePlacement {
 };
 
 // Lines stacked down from rect.top, one cell height apart, each at rect.left or centred
-// between left and right; an odd remainder leaves the extra pixel on the right, also when
-// the line is wider than the rectangle.
+// between left and right: (left + right - width) / 2 rounded toward zero, so an odd
+// remainder puts the spare pixel right of the line while that sum is positive and left of
+// it once the line overhangs far enough to the left.
 std::vector<LinePlacement> PlaceTextLines(const std::vector<int>& widths, const RECT& rect, bool centred,
                                           int lineHeight);
 

@@ -4,8 +4,8 @@
 // InlineHandleTable builds objects inside its slots, so creating one allocates nothing once
 // a slot is free.
 #pragma once
+#include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -32,7 +32,8 @@ inline uint8_t HandleTag(uintptr_t handle) {
 template <typename T, typename Holder>
 class BasicHandleTable {
 public:
-    explicit BasicHandleTable(uint8_t tag) : tag_(tag) {}
+    // Constant-initialized, so a table can be a global that is ready before any code runs.
+    constexpr explicit BasicHandleTable(uint8_t tag) : tag_(tag) {}
 
     T* Find(uintptr_t handle) const {
         const Slot* s = SlotOf(handle);
@@ -43,12 +44,13 @@ public:
 
     template <typename F>
     void ForEach(F&& visit) const {
-        for (size_t i = 0; i < slots_.size(); ++i)
-            if (slots_[i].object) visit(Encode(uint32_t(i), slots_[i].generation), *Get(slots_[i].object));
+        for (uint32_t i = 0; i < slotCount_; ++i) {
+            const Slot& s = SlotAt(i);
+            if (s.object) visit(Encode(i, s.generation), *Get(s.object));
+        }
     }
 
 protected:
-    // Slots live in a deque so that objects keep their address while the table grows.
     struct Slot {
         Holder object;
         uint32_t generation = 1;
@@ -58,18 +60,18 @@ protected:
     // caller fills `object` and then calls Occupied.
     Slot* FreeSlot() {
         if (freeSlots_.empty()) {
-            if (slots_.size() == HandleLayout::kSlotMask) return nullptr;
-            freeSlots_.push_back(uint32_t(slots_.size()));
-            slots_.emplace_back();
+            if (slotCount_ == HandleLayout::kSlotMask) return nullptr;
+            if (slotCount_ % kChunkSlots == 0) chunks_.push_back(std::make_unique<Chunk>());
+            freeSlots_.push_back(slotCount_++);
         }
-        return &slots_[freeSlots_.back()];
+        return &SlotAt(freeSlots_.back());
     }
 
     uintptr_t Occupied() {
         uint32_t slot = freeSlots_.back();
         freeSlots_.pop_back();
         ++live_;
-        return Encode(slot, slots_[slot].generation);
+        return Encode(slot, SlotAt(slot).generation);
     }
 
     Slot* MutableSlotOf(uintptr_t handle) { return const_cast<Slot*>(SlotOf(handle)); }
@@ -82,26 +84,33 @@ protected:
     }
 
 private:
+    // Slots live in fixed chunks, so objects keep their address while the table grows.
+    static constexpr uint32_t kChunkSlots = 128;
+    using Chunk = std::array<Slot, kChunkSlots>;
+
+    Slot& SlotAt(uint32_t slot) const { return (*chunks_[slot / kChunkSlots])[slot % kChunkSlots]; }
+
     static T* Get(const std::unique_ptr<T>& object) { return object.get(); }
     static T* Get(const std::optional<T>& object) { return object ? const_cast<T*>(&*object) : nullptr; }
 
     uintptr_t Encode(uint32_t slot, uint32_t generation) const {
-        return (uintptr_t(tag_) << HandleLayout::kTagShift) | (uintptr_t(generation) << HandleLayout::kSlotBits) |
-               uintptr_t(slot + 1);
+        return (uintptr_t(tag_) << HandleLayout::kTagShift) |
+               (uintptr_t(generation) << HandleLayout::kSlotBits) | uintptr_t(slot + 1);
     }
 
     const Slot* SlotOf(uintptr_t handle) const {
         if ((handle >> HandleLayout::kTagShift) != tag_) return nullptr;
         uintptr_t slotPlusOne = handle & HandleLayout::kSlotMask;
         uint32_t generation = uint32_t(handle >> HandleLayout::kSlotBits) & HandleLayout::kGenerationMask;
-        if (slotPlusOne == 0 || slotPlusOne > slots_.size()) return nullptr;
-        const Slot& s = slots_[slotPlusOne - 1];
+        if (slotPlusOne == 0 || slotPlusOne > slotCount_) return nullptr;
+        const Slot& s = SlotAt(uint32_t(slotPlusOne - 1));
         if (s.generation != generation || !s.object) return nullptr;
         return &s;
     }
 
     uint8_t tag_;
-    std::deque<Slot> slots_;
+    std::vector<std::unique_ptr<Chunk>> chunks_;
+    uint32_t slotCount_ = 0;
     std::vector<uint32_t> freeSlots_;
     size_t live_ = 0;
 };

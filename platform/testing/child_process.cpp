@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "display/display.h"
 #include "testing/harness.h"
 
 namespace harness {
@@ -113,7 +114,10 @@ ChildResult RunInChild(const std::function<void()>& scenario, unsigned timeLimit
         close(errorPipe[1]);
         reportFd = valuesPipe[1];
         alarm(timeLimitSeconds);
-        UseHeadlessDisplay();
+        // The child starts from nothing, whatever the test process had open.
+        ResetWindowSystem();
+        display::Close();
+        display::RequestHeadless(false);
         scenario();
         ExitProcess(0);
     }

@@ -88,6 +88,7 @@ void StopAtFetch(uint64_t fetchNumber, std::function<void()> atStop) {
         std::fputs("harness: StopAtFetch outside RunInChild\n", stderr);
         std::abort();
     }
+    UseHeadlessDisplay();
     Observe();
     TheScript().stops[fetchNumber] = std::move(atStop);
 }

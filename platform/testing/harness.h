@@ -90,9 +90,11 @@ struct ChildResult {
     std::string Value(const std::string& key) const;
 };
 
-// Runs the scenario in a forked child on the headless display and collects its end. A
-// scenario that returns ends the child through ExitProcess(0); one that runs longer than
-// the time limit is killed (signal SIGALRM).
+// Runs the scenario in a forked child and collects its end. The child starts with no
+// window and no display open, whatever the test process had. Scripting input or a stop
+// point chooses the headless display, as UseHeadlessDisplay() does; without either the
+// child opens the real display. A scenario that returns ends the child through
+// ExitProcess(0); one that runs longer than the time limit is killed (signal SIGALRM).
 ChildResult RunInChild(const std::function<void()>& scenario, unsigned timeLimitSeconds = 60);
 
 }  // namespace harness

@@ -87,8 +87,8 @@ bool MessageFromInput(const display::InputEvent& event, MSG* msg) {
         return true;
     }
     UINT key = event.virtualKey & 0xFF;
-    // Alt makes system keys unless Ctrl is held too; F10 is a system key on its own.
-    bool system = (event.alt && !event.control) || key == VK_F10;
+    // Alt makes system keys unless Ctrl is held too; F10 and Alt itself are system keys.
+    bool system = (event.alt && !event.control) || key == VK_F10 || key == VK_MENU;
     bool wasDown = event.repeat || Keys().down[key];
     if (event.down)
         msg->message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;

@@ -94,14 +94,15 @@ struct CentreCase {
     LONG left;
 };
 
-// Odd remainders round down, for lines both narrower and wider than the rectangle.
+// The reference's rounding of odd remainders, for lines narrower and wider than the rectangle.
 TEST(PlaceTextLines, CentresWithTheReferenceRounding) {
     const CentreCase cases[] = {
         {9, {20, 0, 40, 0}, 25},  {9, {20, 0, 41, 0}, 26},  {9, {20, 0, 42, 0}, 26},
         {9, {20, 0, 43, 0}, 27},  {9, {21, 0, 41, 0}, 26},  {9, {22, 0, 43, 0}, 28},
         {18, {60, 0, 62, 0}, 52}, {18, {60, 0, 63, 0}, 52}, {18, {60, 0, 64, 0}, 53},
         {18, {60, 0, 65, 0}, 53}, {18, {61, 0, 63, 0}, 53}, {9, {100, 0, 90, 0}, 90},
-        {0, {0, 0, 7, 0}, 3},     {20, {0, 0, 0, 0}, -10},  {21, {0, 0, 0, 0}, -11},
+        {0, {0, 0, 7, 0}, 3},     {99, {0, 0, 0, 0}, -49},  {99, {-10, 0, 0, 0}, -54},
+        {99, {-1, 0, 0, 0}, -50}, {99, {0, 0, 1, 0}, -49},  {99, {-30, 0, -29, 0}, -79},
         {4, {INT_MAX - 10, 0, INT_MAX, 0}, INT_MAX - 7},
     };
     for (const CentreCase& c : cases) {

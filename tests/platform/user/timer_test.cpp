@@ -1,0 +1,115 @@
+// Window timers: the minimum period, one pending message at most, KillTimer, and timers
+// dying with their window.
+#include "testing/harness.h"
+#include "window_test_support.h"
+
+namespace windowtest {
+namespace {
+
+using TimerTest = WindowSystemTest;
+
+struct PeriodCase {
+    UINT elapse;
+    uint64_t period;
+};
+
+TEST_F(TimerTest, PeriodsBelowTheMinimumAreRaisedToTenMilliseconds) {
+    HWND window = CreateTestDialog();
+    ValidateRect(window, nullptr);
+    PresentPending();
+    const PeriodCase cases[] = {{0, 10}, {1, 10}, {9, 10}, {10, 10}, {35, 35}};
+    for (const PeriodCase& c : cases) {
+        uint64_t start = harness::Clock();
+        EXPECT_EQ(SetTimer(window, 7, c.elapse, nullptr), 7u);
+        MSG first = Fetch();
+        MSG second = Fetch();
+        EXPECT_EQ(first.message, UINT(WM_TIMER));
+        EXPECT_EQ(first.wParam, 7u);
+        EXPECT_EQ(first.time, start + c.period) << c.elapse;
+        EXPECT_EQ(second.time, start + 2 * c.period) << c.elapse;
+        EXPECT_TRUE(KillTimer(window, 7));
+    }
+}
+
+// Keeps a paint pending for `fetches` fetches, which lets the clock run while no timer
+// message can be handed out.
+void StarveTimers(HWND window, int fetches) {
+    for (int i = 0; i < fetches; ++i) {
+        InvalidateRect(window, nullptr, FALSE);
+        MSG msg = Fetch();
+        ASSERT_EQ(msg.message, UINT(WM_PAINT));
+        DispatchMessageA(&msg);
+    }
+}
+
+TEST_F(TimerTest, ADueTimerHasOneMessagePendingHoweverManyPeriodsPassed) {
+    HWND window = CreateTestDialog();
+    SetTimer(window, 1, 10, nullptr);
+    StarveTimers(window, 12);  // about 200 ms: twenty periods
+    MSG first = Fetch();
+    MSG second = Fetch();
+    EXPECT_EQ(first.message, UINT(WM_TIMER));
+    EXPECT_EQ(second.message, UINT(WM_TIMER));
+    EXPECT_GT(second.time, first.time);
+    EXPECT_LE(second.time, first.time + 10);
+}
+
+TEST_F(TimerTest, KillTimerDropsThePendingMessage) {
+    HWND window = CreateTestDialog();
+    SetTimer(window, 1, 10, nullptr);
+    SetTimer(window, 2, 10, nullptr);
+    StarveTimers(window, 3);
+    EXPECT_TRUE(KillTimer(window, 1));
+    EXPECT_FALSE(KillTimer(window, 1));
+    MSG msg = Fetch();
+    EXPECT_EQ(msg.message, UINT(WM_TIMER));
+    EXPECT_EQ(msg.wParam, 2u);
+    EXPECT_TRUE(KillTimer(window, 2));
+    harness::KeyDown(harness::AtTime(harness::Clock() + 500), 'Q');
+    EXPECT_EQ(Fetch().message, UINT(WM_KEYDOWN));
+}
+
+TEST_F(TimerTest, TimersDieWithTheirWindow) {
+    HWND doomed = CreateTestDialog();
+    HWND other = CreateTestDialog();
+    ValidateRect(other, nullptr);
+    SetTimer(doomed, 1, 10, nullptr);
+    DestroyWindow(doomed);
+    PresentPending();
+    uint64_t start = harness::Clock();
+    harness::KeyDown(harness::AtTime(start + 100), 'Q');
+    MSG msg = Fetch();
+    EXPECT_EQ(msg.message, UINT(WM_KEYDOWN));
+    EXPECT_EQ(msg.time, start + 100);
+    EXPECT_EQ(SetTimer(doomed, 1, 10, nullptr), 0u);
+}
+
+TEST_F(TimerTest, SettingAnExistingTimerAgainRestartsIt) {
+    HWND window = CreateTestDialog();
+    ValidateRect(window, nullptr);
+    PresentPending();
+    uint64_t start = harness::Clock();
+    SetTimer(window, 1, 10, nullptr);
+    SetTimer(window, 1, 50, nullptr);
+    EXPECT_EQ(Fetch().time, start + 50);
+}
+
+uint64_t timerProcCalls = 0;
+void CALLBACK CountTimerCall(HWND, UINT message, UINT_PTR id, DWORD) {
+    if (message == WM_TIMER && id == 3) ++timerProcCalls;
+}
+
+TEST_F(TimerTest, ATimerProcedureIsCalledByDispatchInsteadOfTheWindowProcedure) {
+    HWND window = CreateTestDialog();
+    ValidateRect(window, nullptr);
+    SetTimer(window, 3, 10, CountTimerCall);
+    timerProcCalls = 0;
+    Log().clear();
+    MSG msg = Fetch();
+    DispatchMessageA(&msg);
+    EXPECT_EQ(timerProcCalls, 1u);
+    EXPECT_EQ(CountLogged(WM_TIMER), 0u);
+}
+
+}  // namespace
+}  // namespace windowtest
