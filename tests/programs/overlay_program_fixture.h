@@ -119,9 +119,10 @@ RunLook LookAtFetch(uint64_t fetch, Entry entry) {
                     }
             harness::Report("paints", harness::PaintCount(window));
             harness::Report("clock", harness::Clock());
-            harness::Report("notOneRed", programtest::CountPixels(window, [](COLORREF c) { return c != kOneRed; }));
-            harness::Report("white",
-                            programtest::CountPixels(window, [](COLORREF c) { return c == RGB(255, 255, 255); }));
+            harness::Report("notOneRed",
+                            programtest::CountPixels(window, [](COLORREF c) { return c != kOneRed; }));
+            harness::Report("white", programtest::CountPixels(
+                                         window, [](COLORREF c) { return c == RGB(255, 255, 255); }));
             harness::Report("textTop", std::to_string(textBlock.textRect.top));
             harness::Report("firstWhiteRow", std::to_string(firstWhite));
         });

@@ -52,10 +52,12 @@ std::string ClientHash(HWND window) {
 
 std::vector<std::string> ToolFrameHashes(int width, int height, int frames, unsigned speed,
                                          const std::vector<ToolKey>& keys) {
-    std::string command = ShellQuote(FRAME_TOOL) + " --size " + std::to_string(width) + "x" + std::to_string(height) +
-                          " --frames " + std::to_string(frames) + " --speed " + std::to_string(speed);
+    std::string command = ShellQuote(FRAME_TOOL) + " --size " + std::to_string(width) + "x" +
+                          std::to_string(height) + " --frames " + std::to_string(frames) + " --speed " +
+                          std::to_string(speed);
     std::string keyList;
-    for (const ToolKey& key : keys) keyList += (keyList.empty() ? "" : ",") + std::to_string(key.frame) + ":" + key.name;
+    for (const ToolKey& key : keys)
+        keyList += (keyList.empty() ? "" : ",") + std::to_string(key.frame) + ":" + key.name;
     if (!keyList.empty()) command += " --keys " + keyList;
     CommandResult result = RunCommand(command);
     if (result.exitCode != 0) return {};
@@ -66,7 +68,8 @@ std::vector<std::string> ToolFrameHashes(int width, int height, int frames, unsi
     for (size_t end; (end = result.out.find('\n', start)) != std::string::npos; start = end + 1) {
         std::string line = result.out.substr(start, end - start);
         size_t space = line.find(' ');
-        if (space == std::string::npos || line.substr(0, space) != std::to_string(hashes.size() + 1)) return {};
+        if (space == std::string::npos || line.substr(0, space) != std::to_string(hashes.size() + 1))
+            return {};
         hashes.push_back(line.substr(space + 1));
     }
     return hashes;

@@ -75,7 +75,8 @@ TEST_F(DirectCalls, FirstShowErasesWithTheClassBrushAndTheFirstFrameCoversItWith
     HDC dc = GetDC(window);
     EXPECT_EQ(Send(WM_ERASEBKGND, (WPARAM)dc), 1) << "the erase goes to default processing";
     ReleaseDC(window, dc);
-    EXPECT_EQ(CountPixels(window, [&](COLORREF c) { return c == buttonFace; }), size_t(CLIENT_WIDTH * CLIENT_HEIGHT));
+    EXPECT_EQ(CountPixels(window, [&](COLORREF c) { return c == buttonFace; }),
+              size_t(CLIENT_WIDTH * CLIENT_HEIGHT));
 
     UpdateWindow(window);  // the first paint, erase pending since the window was shown
     EXPECT_EQ(harness::PaintCount(window), 1u);
@@ -168,7 +169,8 @@ struct Snapshot {
 // the window at the start of one fetch.
 Snapshot RunToFetch(uint64_t fetch) {
     harness::ChildResult run = harness::RunInChild([fetch] {
-        for (const Key& key : kSteering) harness::PressKey(harness::AtFetch(key.fetch), key.virtualKey, key.modifiers);
+        for (const Key& key : kSteering)
+            harness::PressKey(harness::AtFetch(key.fetch), key.virtualKey, key.modifiers);
         harness::StopAtFetch(fetch, [] {
             HWND window = harness::MainWindow();
             harness::Report("paints", harness::PaintCount(window));
@@ -211,10 +213,11 @@ TEST(RealLoop, EveryPaintIsOneFrameOfTheFrameToolWithKeysTakingEffectAtTheNextPa
     }
     const int frameCount = int(frames.rbegin()->first);
     ASSERT_GE(frameCount, 30);
-    std::vector<std::string> expected =
-        programtest::ToolFrameHashes(CLIENT_WIDTH, CLIENT_HEIGHT, frameCount, initialSettings.speed, toolKeys);
+    std::vector<std::string> expected = programtest::ToolFrameHashes(CLIENT_WIDTH, CLIENT_HEIGHT, frameCount,
+                                                                     initialSettings.speed, toolKeys);
     ASSERT_EQ(expected.size(), size_t(frameCount));
-    for (int frame = 1; frame <= frameCount; ++frame) EXPECT_EQ(frames[frame], expected[frame - 1]) << "frame " << frame;
+    for (int frame = 1; frame <= frameCount; ++frame)
+        EXPECT_EQ(frames[frame], expected[frame - 1]) << "frame " << frame;
 }
 
 TEST(RealLoop, EscCloseButtonAndAltF4EndWithExitCodeZero) {

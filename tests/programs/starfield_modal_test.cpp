@@ -90,12 +90,13 @@ TEST_F(StarfieldModal, FrameTickStarsReachOnlyWhatWasInvalidYetEveryStarSteps) {
 
 TEST_F(StarfieldModal, FrameTicksOverAnInvalidWindowAreTheFrameToolsFrames) {
     const std::vector<programtest::ToolKey> keys = {{3, "T"}, {6, "PRIOR"}, {8, "T"}};
-    std::vector<std::string> expected = programtest::ToolFrameHashes(client.right, client.bottom, 10, 2, keys);
+    std::vector<std::string> expected =
+        programtest::ToolFrameHashes(client.right, client.bottom, 10, 2, keys);
     ASSERT_EQ(expected.size(), 10u);
     const UINT keyAt[11] = {0, 0, 0, TRAIL_KEY, 0, 0, VK_PRIOR, 0, TRAIL_KEY};
     for (int frame = 1; frame <= 10; ++frame) {
         if (keyAt[frame]) Call(WM_KEYDOWN, keyAt[frame], 0);
-        Timer(TEXT_TIMER_ID);  // moves no star
+        Timer(TEXT_TIMER_ID);   // moves no star
         Timer(FRAME_TIMER_ID);  // the window is wholly invalid: shown at first, then by each tick
         EXPECT_EQ(programtest::ClientHash(window), expected[frame - 1]) << "frame " << frame;
     }
@@ -110,8 +111,13 @@ TEST_F(StarfieldModal, TextTicksMoveTheBlockAndTurnItAtItsBounds) {
         LONG direction;
     };
     const Expected table[] = {
-        {1, B, -1}, {2, B - 1, -1}, {60, B - 59, -1}, {B + H - 1, 2 - H, -1},
-        {B + H, 1 - H, 1}, {B + H + 1, 2 - H, 1}, {2 * B + 2 * H - 2, B - 1, -1},
+        {1, B, -1},
+        {2, B - 1, -1},
+        {60, B - 59, -1},
+        {B + H - 1, 2 - H, -1},
+        {B + H, 1 - H, 1},
+        {B + H + 1, 2 - H, 1},
+        {2 * B + 2 * H - 2, B - 1, -1},
     };
     int tick = 0;
     for (const Expected& e : table) {

@@ -78,7 +78,8 @@ TEST_F(StarfieldOverlay, TimerTicksByIdentifier) {
         bool wholeInvalid;
     };
     // The frame tick last: its black background stays.
-    const Case cases[] = {{99, false, false, false}, {TEXT_TIMER_ID, true, false, false}, {FRAME_TIMER_ID, false, true, true}};
+    const Case cases[] = {
+        {99, false, false, false}, {TEXT_TIMER_ID, true, false, false}, {FRAME_TIMER_ID, false, true, true}};
     for (const Case& c : cases) {
         clientRect = kStaleRect;
         ValidateRect(window, NULL);
@@ -91,10 +92,13 @@ TEST_F(StarfieldOverlay, TimerTicksByIdentifier) {
         EXPECT_EQ(PoolBytes(), pool) << "no star moves on a timer, id " << c.id;
         EXPECT_EQ(textBlock.textRect.top, block.top + (c.blockMoves ? direction : 0)) << "id " << c.id;
         HDC background = overlayLayers.backgroundLayer;
-        EXPECT_EQ(LayerPixels(background, c.backgroundBlack ? RGB(0, 0, 0) : kOneRed), ClientArea()) << "id " << c.id;
+        EXPECT_EQ(LayerPixels(background, c.backgroundBlack ? RGB(0, 0, 0) : kOneRed), ClientArea())
+            << "id " << c.id;
         RECT moved = textBlock.textRect;
         RECT both{0, std::min(block.top, moved.top), moved.right, std::max(block.bottom, moved.bottom)};
-        EXPECT_EQ(UpdateRect(), c.wholeInvalid ? client : c.blockMoves ? Clipped(both, client) : RECT{})
+        EXPECT_EQ(UpdateRect(), c.wholeInvalid ? client
+                                : c.blockMoves ? Clipped(both, client)
+                                               : RECT{})
             << "id " << c.id;
     }
 

@@ -62,7 +62,8 @@ TEST_F(StarfieldTimed, FrameTickCopiesTheFrameWhateverIsInvalidAndTheNextPaintCo
     Timer(FRAME_TIMER_ID);
     EXPECT_EQ(frameGeometry.width, DWORD(client.right)) << "read in the same message, before the frame";
     EXPECT_EQ(frameGeometry.height, DWORD(client.bottom));
-    EXPECT_EQ(WindowPixels(RGB(0, 0, 0)), ClientArea()) << "the whole first frame, though nothing was invalid";
+    EXPECT_EQ(WindowPixels(RGB(0, 0, 0)), ClientArea())
+        << "the whole first frame, though nothing was invalid";
     EXPECT_EQ(UpdateRect(), client);
 
     ValidateRect(window, NULL);
@@ -100,7 +101,8 @@ TEST_F(StarfieldTimed, TimerTicksByIdentifier) {
 
 TEST_F(StarfieldTimed, EachFrameTickIsOneFrameOfTheFrameToolWithKeysAtTheNextTick) {
     const std::vector<programtest::ToolKey> keys = {{4, "PRIOR"}, {7, "T"}, {9, "NEXT"}};
-    std::vector<std::string> expected = programtest::ToolFrameHashes(client.right, client.bottom, 12, 2, keys);
+    std::vector<std::string> expected =
+        programtest::ToolFrameHashes(client.right, client.bottom, 12, 2, keys);
     ASSERT_EQ(expected.size(), 12u);
     const UINT keyAt[13] = {0, 0, 0, 0, VK_PRIOR, 0, 0, TRAIL_KEY, 0, VK_NEXT};
     for (int frame = 1; frame <= 12; ++frame) {

@@ -42,7 +42,8 @@ TEST_F(OverlayLayersTest, TimersTickAtTheirPeriodsUntilStopped) {
         const std::vector<DWORD>& t = times[id];
         ASSERT_GE(t.size(), 4u) << "timer " << id;
         // The first tick may be late (the display's first present moves the clock).
-        for (size_t i = 2; i < t.size(); ++i) EXPECT_EQ(t[i] - t[i - 1], period) << "timer " << id << " tick " << i;
+        for (size_t i = 2; i < t.size(); ++i)
+            EXPECT_EQ(t[i] - t[i - 1], period) << "timer " << id << " tick " << i;
     }
 
     StopOverlayTimers(window);
@@ -77,11 +78,10 @@ TEST_F(Composition, OnlyExactBlackTextIsKeyedAndTheBackgroundIsCopiedWithoutAKey
         COLORREF shown;
     };
     const Case cases[] = {
-        {RGB(0, 0, 0), kBackground, kBackground},        // the key: the background shows
-        {RGB(0, 0, 1), kBackground, RGB(0, 0, 1)},       // near black is not the key
-        {RGB(1, 0, 0), RGB(0, 0, 0), RGB(1, 0, 0)},
-        {RGB(255, 255, 255), kBackground, RGB(255, 255, 255)},
-        {RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 0)},      // black drawn into the background
+        {RGB(0, 0, 0), kBackground, kBackground},   // the key: the background shows
+        {RGB(0, 0, 1), kBackground, RGB(0, 0, 1)},  // near black is not the key
+        {RGB(1, 0, 0), RGB(0, 0, 0), RGB(1, 0, 0)},     {RGB(255, 255, 255), kBackground, RGB(255, 255, 255)},
+        {RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 0)},  // black drawn into the background
         {RGB(0, 0, 0), RGB(0, 200, 0), RGB(0, 200, 0)},
     };
     for (int i = 0; i < int(std::size(cases)); ++i) {
@@ -110,8 +110,8 @@ TEST_F(Composition, ZeroSizePaintRectangleCopiesNothing) {
 
 TEST_F(Composition, EverySurfaceIsReadAtThePaintRectanglesOwnCoordinates) {
     const RECT paint{30, 20, 60, 50};
-    SetPixel(overlayLayers.textLayer, 35, 25, RGB(255, 255, 255));   // inside the rectangle
-    SetPixel(overlayLayers.textLayer, 5, 5, RGB(0, 255, 0));         // at its offset from the origin
+    SetPixel(overlayLayers.textLayer, 35, 25, RGB(255, 255, 255));    // inside the rectangle
+    SetPixel(overlayLayers.textLayer, 5, 5, RGB(0, 255, 0));          // at its offset from the origin
     SetPixel(overlayLayers.backgroundLayer, 59, 49, RGB(0, 0, 200));  // its last pixel
     SetPixel(overlayLayers.backgroundLayer, 29, 49, RGB(0, 0, 200));  // just left of it
     std::vector<COLORREF> backBuffer = Pixels(overlayLayers.backBuffer);
@@ -120,10 +120,10 @@ TEST_F(Composition, EverySurfaceIsReadAtThePaintRectanglesOwnCoordinates) {
     for (LONG y = 0; y < client.bottom; ++y)
         for (LONG x = 0; x < client.right; ++x) {
             bool inside = x >= paint.left && x < paint.right && y >= paint.top && y < paint.bottom;
-            COLORREF expected = !inside                ? kMarker
-                                : x == 35 && y == 25   ? RGB(255, 255, 255)
-                                : x == 59 && y == 49   ? RGB(0, 0, 200)
-                                                       : kBackground;
+            COLORREF expected = !inside              ? kMarker
+                                : x == 35 && y == 25 ? RGB(255, 255, 255)
+                                : x == 59 && y == 49 ? RGB(0, 0, 200)
+                                                     : kBackground;
             ASSERT_EQ(harness::PixelAt(window, x, y), expected) << x << ", " << y;
             if (!inside) {
                 ASSERT_EQ(GetPixel(overlayLayers.backBuffer, x, y), backBuffer[y * client.right + x]);

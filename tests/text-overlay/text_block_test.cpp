@@ -21,7 +21,8 @@ LONG CellHeightOfOverlayFont(HWND window) {
 }
 
 RECT Intersection(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
     return r.left < r.right && r.top < r.bottom ? r : RECT{};
 }
 
@@ -39,8 +40,8 @@ TEST_F(TextBlockTest, TicksRiseAndFallBetweenTheBoundsTurningOnEqualityAndInvali
     const LONG R = client.right, B = client.bottom;
     const LONG H = textBlock.textRect.bottom - textBlock.textRect.top;
     const int cycle = 2 * (B - 2 + H);
-    const int downTurn = B + H;              // bottom reaches 1, the top of the bounds
-    const int upTurn = 2 * B + 2 * H - 2;    // top is back at B - 1, the bottom of the bounds
+    const int downTurn = B + H;            // bottom reaches 1, the top of the bounds
+    const int upTurn = 2 * B + 2 * H - 2;  // top is back at B - 1, the bottom of the bounds
     const int lastTick = upTurn + cycle + 1;
 
     struct State {
@@ -71,14 +72,14 @@ TEST_F(TextBlockTest, TicksRiseAndFallBetweenTheBoundsTurningOnEqualityAndInvali
         LONG direction;
     };
     const Expected table[] = {
-        {1, B, -1},                 // one pixel down, then turned up at once
-        {2, B - 1, -1},             // back on the bottom bound: stays upwards
+        {1, B, -1},      // one pixel down, then turned up at once
+        {2, B - 1, -1},  // back on the bottom bound: stays upwards
         {3, B - 2, -1},
         {downTurn - 1, 2 - H, -1},  // bottom 2 moving up does not turn
         {downTurn, 1 - H, 1},       // bottom 1: turns, and this position is drawn
         {downTurn + 1, 2 - H, 1},
         {upTurn - 1, B - 2, 1},
-        {upTurn, B - 1, -1},        // top on the bottom bound: turns
+        {upTurn, B - 1, -1},  // top on the bottom bound: turns
         {upTurn + 1, B - 2, -1},
         {upTurn + cycle, B - 1, -1},
         {upTurn + cycle + 1, B - 2, -1},
@@ -141,7 +142,8 @@ TEST_F(TextBlockTest, LinesWiderThanTheBlockAreDrawnPastItsRightEdge) {
     const LONG R = client.right, B = client.bottom;
     size_t beyond = 0;
     for (LONG y = 0; y < B; ++y)
-        for (LONG x = R - 6; x < R; ++x) beyond += GetPixel(overlayLayers.textLayer, x, y) == RGB(255, 255, 255);
+        for (LONG x = R - 6; x < R; ++x)
+            beyond += GetPixel(overlayLayers.textLayer, x, y) == RGB(255, 255, 255);
     EXPECT_GT(beyond, 0u) << "the first lines are wider than the block and are not clipped to it";
 }
 
