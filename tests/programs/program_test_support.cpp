@@ -1,6 +1,9 @@
 #include "program_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include "modal_host.h"
+#include "program_entry.h"
 #include "run_command.h"
 #include "sha256.h"
 #include "start_values.h"
@@ -87,6 +90,28 @@ size_t CountPixels(HWND window, const std::function<bool(COLORREF)>& matches) {
     RECT client;
     GetClientRect(window, &client);
     return CountPixels(window, client, matches);
+}
+
+void ExpectEveryEndingExitsWithZero(uint64_t at) {
+    struct Ending {
+        const char* name;
+        std::function<void()> script;
+    };
+    const Ending endings[] = {
+        {"Esc", [at] { harness::PressKey(harness::AtFetch(at), VK_ESCAPE); }},
+        {"close button", [at] { harness::RequestClose(harness::AtFetch(at)); }},
+        {"Alt+F4", [at] { harness::PressKey(harness::AtFetch(at), VK_F4, harness::kAlt); }},
+    };
+    for (const Ending& ending : endings) {
+        harness::ChildResult run = harness::RunInChild([&] {
+            ending.script();
+            harness::StopAtFetch(at + 10, [] {});  // still running: the ending did not end it
+            ProgramEntry();
+        });
+        EXPECT_FALSE(run.stopped) << ending.name;
+        EXPECT_EQ(run.exitCode, 0) << ending.name;
+        EXPECT_EQ(run.errorOutput, "") << ending.name;
+    }
 }
 
 void FillClient(HWND window, COLORREF colour) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ std::vector<std::string> ToolFrameHashes(int width, int height, int frames, unsi
 size_t CountPixels(HWND window, const std::function<bool(COLORREF)>& matches);
 size_t CountPixels(HWND window, const RECT& area, const std::function<bool(COLORREF)>& matches);
 inline bool IsGrey(COLORREF c) { return GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c); }
+
+// Runs the program (its ProgramEntry) once per ending, Esc, the close button and Alt+F4, each
+// at the start of fetch `at`, and expects each run to end there with exit code 0 and
+// nothing on standard error.
+void ExpectEveryEndingExitsWithZero(uint64_t at);
 
 // Fills the client area through a DC of the window, to mark what a later copy covers.
 void FillClient(HWND window, COLORREF colour);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <map>
 
 #include "common_handlers.h"
@@ -70,15 +71,7 @@ TEST_F(DirectCalls, SetUpGivesTitleSmallIconAndPoolAndTheOtherSetUpMessageChange
 }
 
 TEST_F(DirectCalls, FirstShowErasesWithTheClassBrushAndTheFirstFrameCoversItWithoutSegments) {
-    const COLORREF buttonFace = GetSysColor(COLOR_BTNFACE);
-    ASSERT_NE(buttonFace, RGB(0, 0, 0));
-    HDC dc = GetDC(window);
-    EXPECT_EQ(Send(WM_ERASEBKGND, (WPARAM)dc), 1) << "the erase goes to default processing";
-    ReleaseDC(window, dc);
-    EXPECT_EQ(CountPixels(window, [&](COLORREF c) { return c == buttonFace; }),
-              size_t(CLIENT_WIDTH * CLIENT_HEIGHT));
-
-    UpdateWindow(window);  // the first paint, erase pending since the window was shown
+    UpdateWindow(window);  // the first paint, with the erase the first show asks for
     EXPECT_EQ(harness::PaintCount(window), 1u);
     EXPECT_EQ(CountPixels(window, [](COLORREF c) { return !IsBlack(c); }), 0u)
         << "every star respawns in the first frame: no segment, and no background left";
@@ -86,6 +79,16 @@ TEST_F(DirectCalls, FirstShowErasesWithTheClassBrushAndTheFirstFrameCoversItWith
     Paint();
     EXPECT_GT(CountPixels(window, [](COLORREF c) { return !IsBlack(c) && programtest::IsGrey(c); }), 100u);
     EXPECT_EQ(CountPixels(window, [](COLORREF c) { return !programtest::IsGrey(c); }), 0u);
+
+    // The same first paint in a new window, without a pool to draw: the erase shows.
+    harness::ResetWindowSystem();
+    window = programtest::CreateModelessMainWindow(StarfieldWindowProc);
+    ASSERT_NE(window, nullptr);
+    ReleaseStarPool();
+    UpdateWindow(window);
+    const COLORREF buttonFace = GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(CountPixels(window, [&](COLORREF c) { return c == buttonFace; }),
+              size_t(CLIENT_WIDTH * CLIENT_HEIGHT));
 }
 
 TEST_F(DirectCalls, PaintTakesItsSizeFromTheRightClientRectangle) {
@@ -95,20 +98,27 @@ TEST_F(DirectCalls, PaintTakesItsSizeFromTheRightClientRectangle) {
     EXPECT_EQ(frameGeometry.width, 0u) << "no geometry before the first paint";
 
     // A stale rectangle: a paint that reads the client area again ignores it, one that keeps
-    // the set-up read uses it, and then covers only that much of the window.
-    clientRect = RECT{0, 0, 100, 60};
-    programtest::FillClient(window, RGB(7, 70, 170));
-    Paint();
-    Paint();
-    const DWORD width = rereads ? CLIENT_WIDTH : 100, height = rereads ? CLIENT_HEIGHT : 60;
-    EXPECT_EQ(frameGeometry.width, width);
-    EXPECT_EQ(frameGeometry.height, height);
-    EXPECT_EQ(frameGeometry.centerX, width / 2);
-    EXPECT_EQ(frameGeometry.centerY, height / 2);
-    RECT frame{0, 0, LONG(width), LONG(height)};
-    EXPECT_EQ(CountPixels(window, frame, [](COLORREF c) { return c == RGB(7, 70, 170); }), 0u);
-    EXPECT_EQ(CountPixels(window, [](COLORREF c) { return c == RGB(7, 70, 170); }),
-              size_t(CLIENT_WIDTH * CLIENT_HEIGHT) - width * height);
+    // the set-up read uses it and covers only that much of the window; an empty one steps
+    // and draws nothing.
+    const COLORREF marker = RGB(7, 70, 170);
+    for (RECT stale : {RECT{0, 0, 100, 60}, RECT{0, 0, 0, 60}, RECT{0, 0, 100, 0}}) {
+        clientRect = stale;
+        programtest::FillClient(window, marker);
+        const StarPool before = *starPool;
+        Paint();
+        const DWORD width = rereads ? CLIENT_WIDTH : stale.right;
+        const DWORD height = rereads ? CLIENT_HEIGHT : stale.bottom;
+        EXPECT_EQ(frameGeometry.width, width);
+        EXPECT_EQ(frameGeometry.height, height);
+        EXPECT_EQ(frameGeometry.centerX, width / 2);
+        EXPECT_EQ(frameGeometry.centerY, height / 2);
+        const bool drawn = width > 0 && height > 0;
+        EXPECT_EQ(std::memcmp(&before, starPool, sizeof before) != 0, drawn) << "stars step when drawn";
+        RECT frame{0, 0, LONG(width), LONG(height)};
+        EXPECT_EQ(CountPixels(window, frame, [&](COLORREF c) { return c == marker; }), 0u);
+        EXPECT_EQ(CountPixels(window, [&](COLORREF c) { return c == marker; }),
+                  size_t(CLIENT_WIDTH * CLIENT_HEIGHT) - width * height);
+    }
 }
 
 TEST_F(DirectCalls, SpeedKeysStopAtTheirLimitsThroughTheWindowProcedure) {
@@ -220,27 +230,7 @@ TEST(RealLoop, EveryPaintIsOneFrameOfTheFrameToolWithKeysTakingEffectAtTheNextPa
         EXPECT_EQ(frames[frame], expected[frame - 1]) << "frame " << frame;
 }
 
-TEST(RealLoop, EscCloseButtonAndAltF4EndWithExitCodeZero) {
-    struct Ending {
-        const char* name;
-        std::function<void()> script;
-    };
-    const Ending endings[] = {
-        {"Esc", [] { harness::PressKey(harness::AtFetch(5), VK_ESCAPE); }},
-        {"close button", [] { harness::RequestClose(harness::AtFetch(5)); }},
-        {"Alt+F4", [] { harness::PressKey(harness::AtFetch(5), VK_F4, harness::kAlt); }},
-    };
-    for (const Ending& ending : endings) {
-        harness::ChildResult run = harness::RunInChild([&] {
-            ending.script();
-            harness::StopAtFetch(100, [] {});  // still running: the ending did not end it
-            ProgramEntry();
-        });
-        EXPECT_FALSE(run.stopped) << ending.name;
-        EXPECT_EQ(run.exitCode, 0) << ending.name;
-        EXPECT_EQ(run.errorOutput, "") << ending.name;
-    }
-}
+TEST(RealLoop, EscCloseButtonAndAltF4EndWithExitCodeZero) { programtest::ExpectEveryEndingExitsWithZero(5); }
 
 // Labelled slow: skipped in the sanitizer build.
 TEST(LongRun, GdiObjectCountStaysConstantOverTenThousandFrames) {

@@ -161,26 +161,8 @@ TEST_F(StarfieldModal, CancelEndsTheProgramAndTheSecondDestroyReleasesNothing) {
     GlobalFree(other);
 }
 
-TEST(RealLoop, EscAltF4AndTheCloseButtonEndWithExitCodeZero) {
-    struct Ending {
-        const char* name;
-        std::function<void()> script;
-    };
-    const Ending endings[] = {
-        {"Esc", [] { harness::PressKey(harness::AtFetch(20), VK_ESCAPE); }},
-        {"close button", [] { harness::RequestClose(harness::AtFetch(20)); }},
-        {"Alt+F4", [] { harness::PressKey(harness::AtFetch(20), VK_F4, harness::kAlt); }},
-    };
-    for (const Ending& ending : endings) {
-        harness::ChildResult run = harness::RunInChild([&] {
-            ending.script();
-            harness::StopAtFetch(2000, [] {});  // still running: the ending did not end it
-            ProgramEntry();
-        });
-        EXPECT_FALSE(run.stopped) << ending.name;
-        EXPECT_EQ(run.exitCode, 0) << ending.name;
-        EXPECT_EQ(run.errorOutput, "") << ending.name;
-    }
+TEST(RealLoop, EscAsCancelCloseButtonAndAltF4EndWithExitCodeZero) {
+    programtest::ExpectEveryEndingExitsWithZero(20);
 }
 
 TEST(RealLoop, TheModalLoopShowsTheTextRising) {

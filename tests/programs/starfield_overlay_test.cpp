@@ -131,6 +131,8 @@ TEST(RealLoop, AlwaysPendingPaintKeepsEveryTimerAwayAndTheWindowOneRed) {
     EXPECT_EQ(look.textTop, 312 - 1) << "the block never moved";
 }
 
+TEST(RealLoop, EscCloseButtonAndAltF4EndWithExitCodeZero) { programtest::ExpectEveryEndingExitsWithZero(5); }
+
 // Labelled slow: skipped in the sanitizer build.
 class LongRun : public StarfieldOverlay {};
 TEST_F(LongRun, GdiObjectCountStaysConstantOverTenThousandTimerTicks) {

@@ -133,6 +133,8 @@ TEST(RealLoop, AlwaysPendingPaintKeepsEveryTimerAwayAndTheWindowOneRed) {
     EXPECT_EQ(look.textTop, 312 - 1);
 }
 
+TEST(RealLoop, EscCloseButtonAndAltF4EndWithExitCodeZero) { programtest::ExpectEveryEndingExitsWithZero(5); }
+
 // Labelled slow: skipped in the sanitizer build.
 class LongRun : public StarfieldTimed {};
 TEST_F(LongRun, GdiObjectCountStaysConstantOverTenThousandTimerTicks) {
