@@ -31,8 +31,8 @@ colours_of() {  # FILE -> number of distinct colours
 }
 
 # Stars only: faster flight draws longer streaks, dots light far fewer pixels.
-for spec in starfield-basic:486:312 starfield-compact:374:258; do
-    IFS=: read -r program width height <<<"$spec"
+for entry in starfield-basic:486:312 starfield-compact:374:258; do
+    IFS=: read -r program width height <<<"$entry"
     start_program "$program" "$width" "$height"
     slow=$(lit_share "$window" "$shots/$program-speed2.png")
     send_key "$window" Prior Prior Prior Prior Prior Prior Prior Prior
