@@ -60,3 +60,12 @@ lit_share() {  # WINDOW FILE
     import -window "$1" "$2"
     convert "$2" -threshold 0 -format '%[fx:mean]' info:
 }
+
+colours_of() {  # FILE -> number of distinct colours
+    convert "$1" -format '%k' info:
+}
+
+# The picture of a program whose overlay covers every paint: all RGB(1, 0, 0).
+is_overlay_background() {  # FILE
+    [ "$(colours_of "$1")" = 1 ] && convert "$1" -format '%[pixel:p{0,0}]' info: | grep -q 'srgb(1,0,0)'
+}

@@ -26,10 +26,6 @@ end_with_esc() {  # PROGRAM
     [ "$EXIT_CODE" = 0 ] || fail "$1: Esc ended it with exit code $EXIT_CODE"
 }
 
-colours_of() {  # FILE -> number of distinct colours
-    convert "$1" -format '%k' info:
-}
-
 # Stars only: faster flight draws longer streaks, dots light far fewer pixels.
 for entry in starfield-basic:486:312 starfield-compact:374:258; do
     IFS=: read -r program width height <<<"$entry"
@@ -51,9 +47,7 @@ done
 for program in starfield-overlay starfield-timed; do
     start_program "$program" 486 312
     import -window "$window" "$shots/$program.png"
-    [ "$(colours_of "$shots/$program.png")" = 1 ] || fail "$program: the window is not one colour"
-    convert "$shots/$program.png" -format '%[pixel:p{0,0}]' info: | grep -q 'srgb(1,0,0)' ||
-        fail "$program: the window is not RGB(1, 0, 0)"
+    is_overlay_background "$shots/$program.png" || fail "$program: the window is not uniformly RGB(1, 0, 0)"
     end_with_esc "$program"
     echo "ok: $program: title, 486x312, icon, uniform RGB(1, 0, 0), Esc exit 0"
 done

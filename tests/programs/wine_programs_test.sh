@@ -23,7 +23,19 @@ for program in starfield-basic starfield-overlay starfield-timed starfield-modal
     pid=$!
     window=$(find_window "starfield window") || fail "$program: no window titled 'starfield window'"
     sleep 1
-    import -window "$window" "$shots/wine-$program.png"
+    picture="$shots/wine-$program.png"
+    import -window "$window" "$picture"
+    case $program in
+        starfield-overlay | starfield-timed)
+            is_overlay_background "$picture" || fail "$program: the window is not uniformly RGB(1, 0, 0)" ;;
+        starfield-modal)
+            # Mostly background with white text; a frame tick's stars may show for a moment.
+            convert "$picture" -format %c histogram:info:- | sort -rn | head -n 1 | grep -q 'srgb(1,0,0)' &&
+                convert "$picture" -format %c histogram:info:- | grep -q 'white' ||
+                fail "$program: not white text on the RGB(1, 0, 0) background" ;;
+        *)
+            [ "$(colours_of "$picture")" -gt 16 ] || fail "$program: no grey stars in the window" ;;
+    esac
     # The first start in a new prefix can still be setting up when the window maps, and a
     # key sent before Wine focuses the window is lost: press again until it ends.
     for _ in 1 2 3 4 5 6; do
@@ -33,7 +45,7 @@ for program in starfield-basic starfield-overlay starfield-timed starfield-modal
     done
     wait_exit $pid
     [ "$EXIT_CODE" = 0 ] || fail "$program: Esc ended it with exit code $EXIT_CODE"
-    echo "ok: $program under Wine: title shown, Esc exit 0"
+    echo "ok: $program under Wine: title shown, picture as the native run shows it, Esc exit 0"
 done
 
 wine "$bin/starfield-basic.exe" &
