@@ -22,8 +22,7 @@ constexpr size_t FRAME_BYTES = size_t(WIDTH) * HEIGHT * 4;
 
 // Flies on from wherever the previous run left the pool, so the benchmark sees a field in
 // its steady state rather than the empty first frame.
-void RenderFrames(benchmark::State& state, BYTE trailsOn)
-{
+void RenderFrames(benchmark::State& state, BYTE trailsOn) {
     static StarPool pool{};
     starPool = &pool;
     starSettings.trailsOn = trailsOn;
@@ -42,8 +41,7 @@ void RenderFrames(benchmark::State& state, BYTE trailsOn)
 void BM_StarFrameStreaks(benchmark::State& state) { RenderFrames(state, 1); }
 void BM_StarFrameDots(benchmark::State& state) { RenderFrames(state, 0); }
 
-void BM_FillRectBitBlt(benchmark::State& state)
-{
+void BM_FillRectBitBlt(benchmark::State& state) {
     RECT clientRect = {0, 0, WIDTH, HEIGHT};
     WindowStandIn window = CreateWindowStandIn(WIDTH, HEIGHT);
     HBRUSH blackBrush = (HBRUSH)GetStockObject(BLACK_BRUSH);
@@ -60,8 +58,7 @@ void BM_FillRectBitBlt(benchmark::State& state)
     DestroyWindowStandIn(window);
 }
 
-void BM_MemsetMemcpy(benchmark::State& state)
-{
+void BM_MemsetMemcpy(benchmark::State& state) {
     std::vector<uint8_t> surface(FRAME_BYTES), target(FRAME_BYTES);
     for (auto _ : state) {
         std::memset(surface.data(), 0, FRAME_BYTES);

@@ -2,8 +2,7 @@
 
 DWORD RandomState = 0;
 
-DWORD NextRandom(DWORD bound)
-{
+DWORD NextRandom(DWORD bound) {
     DWORD t = RandomState * 23 + 7;
     t = (t >> 1) | (t << 31);
     RandomState ^= t;

@@ -3,8 +3,7 @@
 // The frame surface of the frame being drawn; it lives only inside RenderStarFrame.
 static HDC frameDC = NULL;
 
-static void DrawStar(int i)
-{
+static void DrawStar(int i) {
     const StarRecord& star = starPool->stars[i];
     BYTE grey = (BYTE)(i & 0xFF);
     HPEN pen = CreatePen(PS_SOLID, 0, RGB(grey, grey, grey));
@@ -18,8 +17,7 @@ static void DrawStar(int i)
     DeleteObject(pen);
 }
 
-void RenderStarFrame(HDC targetDC, const RECT* fillRect, HBRUSH fillBrush)
-{
+void RenderStarFrame(HDC targetDC, const RECT* fillRect, HBRUSH fillBrush) {
     // An empty client area would hand NextRandom a bound of 0; a missing pool has no stars.
     if (frameGeometry.width == 0 || frameGeometry.height == 0 || starPool == NULL)
         return;

@@ -4,16 +4,14 @@ HGLOBAL starPoolHandle = NULL;
 StarPool* starPool = NULL;
 FrameGeometry frameGeometry = {0, 0, 0, 0};
 
-void SetFrameGeometry(const RECT& clientRect)
-{
+void SetFrameGeometry(const RECT& clientRect) {
     frameGeometry.width = (DWORD)clientRect.right;
     frameGeometry.height = (DWORD)clientRect.bottom;
     frameGeometry.centerX = frameGeometry.width >> 1;
     frameGeometry.centerY = frameGeometry.height >> 1;
 }
 
-void RespawnStar(StarRecord& star)
-{
+void RespawnStar(StarRecord& star) {
     star.x = (LONG)(NextRandom(frameGeometry.width) - frameGeometry.centerX);
     star.y = (LONG)(NextRandom(frameGeometry.height) - frameGeometry.centerY);
     star.z = STAR_START_DEPTH;
@@ -23,14 +21,12 @@ void RespawnStar(StarRecord& star)
 
 // Scale by 256 and divide by depth, truncating toward zero; the shift and the sum wrap in
 // 32 bits, so they are done unsigned.
-static LONG Project(LONG offset, LONG depth, DWORD center)
-{
+static LONG Project(LONG offset, LONG depth, DWORD center) {
     LONG scaled = (LONG)((DWORD)offset << 8);
     return (LONG)((DWORD)(scaled / depth) + center);
 }
 
-void StepStar(StarRecord& star)
-{
+void StepStar(StarRecord& star) {
     if ((DWORD)star.z <= starSettings.speed) {
         RespawnStar(star);
         starSettings.respawnMarker = 1;

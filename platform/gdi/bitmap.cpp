@@ -66,6 +66,7 @@ HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixe
     if (planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 32)) return nullptr;
     HGDIOBJ handle = CreateBitmapOfSize(width, height, WORD(bitsPerPixel));
     Bitmap* bitmap = bitmaps.Find(handle);
-    if (bits && bitmap && !bitmap->stock) LoadBits(bitmap->surface, bitmap->bitsPerPixel, static_cast<const uint8_t*>(bits));
+    if (bits && bitmap && !bitmap->stock)
+        LoadBits(bitmap->surface, bitmap->bitsPerPixel, static_cast<const uint8_t*>(bits));
     return HBITMAP(handle);
 }

@@ -25,7 +25,8 @@ namespace {
 
 // The part of `area` whose pixels, moved by (dx, dy), fall inside `bounds`.
 RECT PartWithin(const RECT& area, int64_t dx, int64_t dy, const RECT& bounds) {
-    RECT part{LONG(std::max<int64_t>(area.left, bounds.left - dx)), LONG(std::max<int64_t>(area.top, bounds.top - dy)),
+    RECT part{LONG(std::max<int64_t>(area.left, bounds.left - dx)),
+              LONG(std::max<int64_t>(area.top, bounds.top - dy)),
               LONG(std::min<int64_t>(area.right, bounds.right - dx)),
               LONG(std::min<int64_t>(area.bottom, bounds.bottom - dy))};
     return IsEmptyRect(part) ? RECT{0, 0, 0, 0} : part;
@@ -39,7 +40,8 @@ void CopyArea(const DeviceContext& target, const RECT& area, const Surface& sour
         if (IsEmptyRect(part)) return;
         size_t width = size_t(part.right - part.left);
         // Whole rows of two surfaces of one width are one run.
-        if (map.mode == PixelMap::Mode::Same && width == size_t(source.width) && source.width == target.surface->width) {
+        if (map.mode == PixelMap::Mode::Same && width == size_t(source.width) &&
+            source.width == target.surface->width) {
             std::memcpy(target.surface->Row(part.top), source.Row(int32_t(part.top + dy)),
                         width * size_t(part.bottom - part.top) * sizeof(uint32_t));
             return;

@@ -14,7 +14,8 @@ int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits
     const Bitmap* source = bitmaps.Find(bitmap);
     if (!FindDC(dc) || !source || !info) return 0;
     BITMAPINFOHEADER& header = info->bmiHeader;
-    if (header.biBitCount != 32 || header.biCompression != BI_RGB || header.biWidth <= 0 || header.biHeight == 0)
+    if (header.biBitCount != 32 || header.biCompression != BI_RGB || header.biWidth <= 0 ||
+        header.biHeight == 0)
         return 0;
     int64_t width = header.biWidth, height = std::llabs(int64_t(header.biHeight));
     header.biSizeImage = DWORD(width * height * 4);

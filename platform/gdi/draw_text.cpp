@@ -46,14 +46,15 @@ int WINAPI DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) 
         return height;
     }
 
-    std::vector<LinePlacement> placements = PlaceTextLines(widths, *rect, (format & DT_CENTER) != 0, lineHeight);
+    std::vector<LinePlacement> placements =
+        PlaceTextLines(widths, *rect, (format & DT_CENTER) != 0, lineHeight);
     const TextPaint paint{PixelFor(*target, target->textColor), PixelFor(*target, target->backgroundColor),
                           target->backgroundMode == OPAQUE};
     ForEachClipRect(*target, [&](RECT clip) {
         if (!(format & DT_NOCLIP)) clip = IntersectRects(clip, *rect);
         for (size_t i = 0; i < lines.size(); ++i)
-            DrawTextLine(*target->surface, clip, *face, lines[i], placements[i].left, placements[i].top, widths[i],
-                         paint);
+            DrawTextLine(*target->surface, clip, *face, lines[i], placements[i].left, placements[i].top,
+                         widths[i], paint);
     });
     return height;
 }

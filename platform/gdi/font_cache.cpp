@@ -14,12 +14,12 @@ std::vector<std::weak_ptr<FontFace>>& LiveFaces() {
 
 }  // namespace
 
-std::shared_ptr<FontFace> RealizeFont(const FontSpec& spec) {
+std::shared_ptr<FontFace> RealizeFont(const LogicalFont& logical) {
     auto& faces = LiveFaces();
     std::erase_if(faces, [](const std::weak_ptr<FontFace>& face) { return face.expired(); });
     for (const auto& weak : faces)
-        if (auto face = weak.lock(); face->Spec() == spec) return face;
-    std::shared_ptr<FontFace> face = FontFace::Load(spec);
+        if (auto face = weak.lock(); face->Logical() == logical) return face;
+    std::shared_ptr<FontFace> face = FontFace::Load(logical);
     if (face) faces.push_back(face);
     return face;
 }

@@ -8,6 +8,6 @@
 namespace gdi {
 
 // Nothing when the font cannot be realised (no font installed).
-std::shared_ptr<FontFace> RealizeFont(const FontSpec& spec);
+std::shared_ptr<FontFace> RealizeFont(const LogicalFont& logical);
 
 }  // namespace gdi

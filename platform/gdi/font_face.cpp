@@ -16,8 +16,9 @@ namespace gdi {
 namespace {
 
 constexpr int kDefaultCellHeight = 16;
-// Larger requests are drawn at this size: a glyph is kept as one byte per pixel.
-constexpr int kLargestSize = 4096;
+// Larger requests are drawn at this size, which bounds the memory of a glyph (kept as one
+// byte per pixel) to about a megabyte.
+constexpr int kLargestSize = 1024;
 constexpr int kSyntheticBoldFrom = 600;
 
 FT_Library Library() {
@@ -41,7 +42,8 @@ CellUnits CellOf(FT_Face face) {
     auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0)
         return {double(os2->usWinAscent), double(os2->usWinDescent)};
-    return {double(face->ascender), double(-face->descender)};
+    if (face->ascender - face->descender > 0) return {double(face->ascender), double(-face->descender)};
+    return {0.8 * face->units_per_EM, 0.2 * face->units_per_EM};  // a font that states no extent
 }
 
 }  // namespace
@@ -54,11 +56,11 @@ struct FontFace::FreeTypeFace {
     }
 };
 
-std::unique_ptr<FontFace> FontFace::Load(const FontSpec& spec) {
+std::unique_ptr<FontFace> FontFace::Load(const LogicalFont& logical) {
     FT_Library library = Library();
     if (!library) return nullptr;
-    int weight = spec.weight > 0 ? std::min(spec.weight, 1000) : 400;
-    std::optional<FontFile> file = MatchFontFile(FontRequest{spec.faceName, weight, spec.italic});
+    int weight = logical.weight > 0 ? std::min(logical.weight, 1000) : 400;
+    std::optional<FontFile> file = MatchFontFile(FontRequest{logical.faceName, weight, logical.italic});
     if (!file) return nullptr;
 
     auto face = std::make_unique<FreeTypeFace>();
@@ -69,17 +71,18 @@ std::unique_ptr<FontFace> FontFace::Load(const FontSpec& spec) {
         face->symbolEncoding = true;
     }
 
-    std::unique_ptr<FontFace> font(new FontFace(spec, std::move(face)));
+    std::unique_ptr<FontFace> font(new FontFace(logical, std::move(face)));
     font->family_ = file->family;
     font->emboldenGlyphs_ = weight >= kSyntheticBoldFrom && file->weight < kSyntheticBoldFrom;
-    font->slantGlyphs_ = spec.italic && !file->italic;
+    font->slantGlyphs_ = logical.italic && !file->italic;
     FT_Face ft = font->face_->face;
 
     const double unitsPerEm = ft->units_per_EM;
     const CellUnits cell = CellOf(ft);
     const double cellUnits = cell.ascent + cell.descent;
     FontMetrics& m = font->metrics_;
-    int requested = std::clamp(spec.height != 0 ? spec.height : kDefaultCellHeight, -kLargestSize, kLargestSize);
+    int requested =
+        std::clamp(logical.height != 0 ? logical.height : kDefaultCellHeight, -kLargestSize, kLargestSize);
     // A positive height asks for the cell, a negative one for the em. Outlines are drawn at
     // the nearest whole em, which TrueType hinting expects, and all vertical metrics are
     // taken at that size; only a requested cell keeps its exact height, with the baseline
@@ -98,7 +101,7 @@ std::unique_ptr<FontFace> FontFace::Load(const FontSpec& spec) {
     auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
     const bool hasOs2 = os2 && os2->version != 0xFFFF;
     int xPpem = ppem;
-    const int width = std::min(spec.width, kLargestSize);
+    const int width = std::min(logical.width, kLargestSize);
     if (width > 0 && hasOs2 && os2->xAvgCharWidth > 0)
         xPpem = std::clamp(Round(width * unitsPerEm / os2->xAvgCharWidth), 1, kLargestSize);
     if (FT_Set_Pixel_Sizes(ft, FT_UInt(xPpem), FT_UInt(ppem)) != 0) return nullptr;
@@ -117,13 +120,14 @@ std::unique_ptr<FontFace> FontFace::Load(const FontSpec& spec) {
         m.aveCharWidth = font->Advance('x');
     m.maxCharWidth = Round(double(ft->bbox.xMax - ft->bbox.xMin) * xScale);
     m.weight = weight;
-    m.italic = spec.italic;
+    m.italic = logical.italic;
     m.fixedPitch = FT_IS_FIXED_WIDTH(ft);
 
     // Band positions count upwards from the baseline; a band of several rows is centred on
     // its position.
     auto* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(ft, FT_SFNT_POST));
-    double underlineUnits = post ? post->underlinePosition : ft->underline_position + ft->underline_thickness / 2.0;
+    double underlineUnits =
+        post ? post->underlinePosition : ft->underline_position + ft->underline_thickness / 2.0;
     double underlineSize = post ? post->underlineThickness : ft->underline_thickness;
     m.underlineThickness = std::max(1, Round(underlineSize * yScale));
     m.underlineOffset = -Round(underlineUnits * yScale) - m.underlineThickness / 2;
@@ -134,8 +138,8 @@ std::unique_ptr<FontFace> FontFace::Load(const FontSpec& spec) {
     return font;
 }
 
-FontFace::FontFace(const FontSpec& spec, std::unique_ptr<FreeTypeFace> face)
-    : spec_(spec), face_(std::move(face)) {}
+FontFace::FontFace(const LogicalFont& logical, std::unique_ptr<FreeTypeFace> face)
+    : logical_(logical), face_(std::move(face)) {}
 
 FontFace::~FontFace() = default;
 

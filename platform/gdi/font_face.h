@@ -12,7 +12,7 @@
 namespace gdi {
 
 // What a font object asks for, in the terms of CreateFontA.
-struct FontSpec {
+struct LogicalFont {
     int height = 0;  // > 0: cell height, < 0: em height, 0: default
     int width = 0;   // average character width, 0: the face's own proportions
     int weight = 0;  // FW_*, 0: normal
@@ -21,7 +21,7 @@ struct FontSpec {
     bool strikeOut = false;
     std::string faceName;
 
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const LogicalFont&) const = default;
 };
 
 // Pixel metrics of the realised font; the cell is ascent + descent.
@@ -60,12 +60,12 @@ struct Glyph {
 class FontFace {
 public:
     // Nothing when no font file can be found or opened.
-    static std::unique_ptr<FontFace> Load(const FontSpec& spec);
+    static std::unique_ptr<FontFace> Load(const LogicalFont& logical);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 
-    const FontSpec& Spec() const { return spec_; }
+    const LogicalFont& Logical() const { return logical_; }
     const FontMetrics& Metrics() const { return metrics_; }
     const std::string& FamilyName() const { return family_; }
 
@@ -75,10 +75,10 @@ public:
 
 private:
     struct FreeTypeFace;
-    FontFace(const FontSpec& spec, std::unique_ptr<FreeTypeFace> face);
+    FontFace(const LogicalFont& logical, std::unique_ptr<FreeTypeFace> face);
     Glyph Render(uint8_t ansiChar);
 
-    FontSpec spec_;
+    LogicalFont logical_;
     std::unique_ptr<FreeTypeFace> face_;
     FontMetrics metrics_;
     std::string family_;

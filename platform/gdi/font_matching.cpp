@@ -3,7 +3,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <tuple>
 
 namespace gdi {
 
@@ -25,15 +27,14 @@ FcConfig* Configuration() {
     return config;
 }
 
-}  // namespace
-
-std::optional<FontFile> MatchFontFile(const FontRequest& request) {
+std::optional<FontFile> Match(const FontRequest& request) {
     FcConfig* config = Configuration();
     if (!config) return std::nullopt;
 
     PatternPtr pattern(FcPatternCreate());
     if (!request.faceName.empty())
-        FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(request.faceName.c_str()));
+        FcPatternAddString(pattern.get(), FC_FAMILY,
+                           reinterpret_cast<const FcChar8*>(request.faceName.c_str()));
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(request.weight));
     FcPatternAddInteger(pattern.get(), FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     // Cell metrics and scaling need outlines; bitmap-only fonts would not scale to any height.
@@ -57,8 +58,20 @@ std::optional<FontFile> MatchFontFile(const FontRequest& request) {
     if (FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &weight) == FcResultMatch)
         file.weight = FcWeightToOpenType(weight);
     int slant = FC_SLANT_ROMAN;
-    if (FcPatternGetInteger(match.get(), FC_SLANT, 0, &slant) == FcResultMatch) file.italic = slant != FC_SLANT_ROMAN;
+    if (FcPatternGetInteger(match.get(), FC_SLANT, 0, &slant) == FcResultMatch)
+        file.italic = slant != FC_SLANT_ROMAN;
     return file;
+}
+
+}  // namespace
+
+// Fonts are installed for the life of the process, so an answer once found stands.
+std::optional<FontFile> MatchFontFile(const FontRequest& request) {
+    static std::map<std::tuple<std::string, int, bool>, std::optional<FontFile>> answers;
+    auto key = std::make_tuple(request.faceName, request.weight, request.italic);
+    auto found = answers.find(key);
+    if (found == answers.end()) found = answers.emplace(key, Match(request)).first;
+    return found->second;
 }
 
 }  // namespace gdi

@@ -40,11 +40,11 @@ HGDIOBJ FontTable::StockObject(int index) {
     for (size_t i = 0; i < std::size(kStockFonts); ++i) {
         if (kStockFonts[i].index != index) continue;
         if (!made[i]) {
-            FontSpec spec;
-            spec.height = kStockFonts[i].height;
-            spec.weight = kStockFonts[i].weight;
-            spec.faceName = kStockFonts[i].faceName;
-            made[i] = CreateStock(std::move(spec));
+            LogicalFont logical;
+            logical.height = kStockFonts[i].height;
+            logical.weight = kStockFonts[i].weight;
+            logical.faceName = kStockFonts[i].faceName;
+            made[i] = CreateStock(std::move(logical));
         }
         return made[i];
     }
@@ -55,7 +55,7 @@ FontFace* SelectedFace(DeviceContext& dc) {
     Font* font = dc.SelectedObject<Font>(Kind::Font);
     if (!font) font = Fonts().Find(Fonts().StockObject(SYSTEM_FONT));
     if (!font) return nullptr;
-    if (!font->face) font->face = RealizeFont(font->spec);
+    if (!font->face) font->face = RealizeFont(font->logical);
     return font->face.get();
 }
 
@@ -65,14 +65,14 @@ using namespace gdi;
 
 HFONT WINAPI CreateFontA(int height, int width, int, int, int weight, DWORD italic, DWORD underline,
                          DWORD strikeOut, DWORD, DWORD, DWORD, DWORD, DWORD, LPCSTR faceName) {
-    FontSpec spec;
-    spec.height = height;
-    spec.width = int(std::min<int64_t>(std::abs(int64_t(width)), INT_MAX));
-    spec.weight = weight;
-    spec.italic = italic != 0;
-    spec.underline = underline != 0;
-    spec.strikeOut = strikeOut != 0;
+    LogicalFont logical;
+    logical.height = height;
+    logical.width = int(std::min<int64_t>(std::abs(int64_t(width)), INT_MAX));
+    logical.weight = weight;
+    logical.italic = italic != 0;
+    logical.underline = underline != 0;
+    logical.strikeOut = strikeOut != 0;
     // The face name is kept as a LOGFONT holds it: at most LF_FACESIZE - 1 bytes.
-    if (faceName) spec.faceName.assign(faceName, strnlen(faceName, LF_FACESIZE - 1));
-    return HFONT(Fonts().Create(std::move(spec)));
+    if (faceName) logical.faceName.assign(faceName, strnlen(faceName, LF_FACESIZE - 1));
+    return HFONT(Fonts().Create(std::move(logical)));
 }

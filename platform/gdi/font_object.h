@@ -13,10 +13,10 @@
 namespace gdi {
 
 struct Font : ObjectHeader {
-    FontSpec spec;
+    LogicalFont logical;
     std::shared_ptr<FontFace> face;  // null until first used
 
-    explicit Font(FontSpec request) : spec(std::move(request)) { type = OBJ_FONT; }
+    explicit Font(LogicalFont request) : logical(std::move(request)) { type = OBJ_FONT; }
 };
 
 class FontTable final : public ObjectTable<Font, Kind::Font> {

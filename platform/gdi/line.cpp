@@ -69,7 +69,9 @@ bool ClipSteps(const Frame& f, const RECT& clip, int64_t& first, int64_t& last) 
     return first <= last;
 }
 
-bool Inside(POINT p, const RECT& r) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool Inside(POINT p, const RECT& r) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 }  // namespace
 
@@ -88,7 +90,8 @@ void DrawSegment(Surface& surface, const RECT& clip, POINT from, POINT to, uint3
     }
     int64_t major = f.major0 + f.majorSign * first, minor = f.minor0 + f.minorSign * q;
     ptrdiff_t stride = surface.width;
-    ptrdiff_t at = f.xMajor ? ptrdiff_t(minor) * stride + ptrdiff_t(major) : ptrdiff_t(major) * stride + ptrdiff_t(minor);
+    ptrdiff_t at = f.xMajor ? ptrdiff_t(minor) * stride + ptrdiff_t(major)
+                            : ptrdiff_t(major) * stride + ptrdiff_t(minor);
     ptrdiff_t majorStep = f.xMajor ? f.majorSign : f.majorSign * stride;
     ptrdiff_t minorStep = f.xMajor ? f.minorSign * stride : f.minorSign;
     uint32_t* pixels = surface.pixels.data();
@@ -114,8 +117,9 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
     POINT to{x, y};
     if (pen && !pen->null) {
         uint32_t pixel = PixelFor(*target, pen->color);
-        ForEachClipRect(*target,
-                        [&](const RECT& clip) { DrawSegment(*target->surface, clip, target->position, to, pixel); });
+        ForEachClipRect(*target, [&](const RECT& clip) {
+            DrawSegment(*target->surface, clip, target->position, to, pixel);
+        });
     }
     target->position = to;
     return TRUE;

@@ -72,7 +72,8 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
     Kind kind;
     ObjectHeader* header = Lookup(object, kind);
     if (!target || !header || kind == Kind::DeviceContext) return nullptr;
-    if (kind == Kind::Bitmap && !CanSelectBitmap(*target, object, static_cast<Bitmap&>(*header))) return nullptr;
+    if (kind == Kind::Bitmap && !CanSelectBitmap(*target, object, static_cast<Bitmap&>(*header)))
+        return nullptr;
     return SwapSelection(*target, kind, object, *header);
 }
 

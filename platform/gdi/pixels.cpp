@@ -8,7 +8,8 @@ namespace {
 uint32_t* PixelAt(const DeviceContext& dc, int x, int y) {
     uint32_t* found = nullptr;
     ForEachClipRect(dc, [&](const RECT& clip) {
-        if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom) found = dc.surface->Row(y) + x;
+        if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
+            found = dc.surface->Row(y) + x;
     });
     return found;
 }

@@ -68,8 +68,8 @@ BOOL WINAPI GetTextMetricsA(HDC dc, LPTEXTMETRICA metrics) {
     metrics->tmDefaultChar = ' ';
     metrics->tmBreakChar = ' ';
     metrics->tmItalic = m.italic ? kMarked : 0;
-    metrics->tmUnderlined = face->Spec().underline ? kMarked : 0;
-    metrics->tmStruckOut = face->Spec().strikeOut ? kMarked : 0;
+    metrics->tmUnderlined = face->Logical().underline ? kMarked : 0;
+    metrics->tmStruckOut = face->Logical().strikeOut ? kMarked : 0;
     metrics->tmPitchAndFamily = BYTE(kVectorFont | kTrueTypeFont | (m.fixedPitch ? 0 : kVariablePitch));
     metrics->tmCharSet = ANSI_CHARSET;
     return TRUE;

@@ -22,7 +22,8 @@ Box Intersect(const Box& box, const RECT& clip) {
 void Fill(Surface& surface, const RECT& clip, const Box& box, uint32_t pixel) {
     Box b = Intersect(box, clip);
     if (b.left >= b.right) return;
-    for (int64_t y = b.top; y < b.bottom; ++y) std::fill(surface.Row(int32_t(y)) + b.left, surface.Row(int32_t(y)) + b.right, pixel);
+    for (int64_t y = b.top; y < b.bottom; ++y)
+        std::fill(surface.Row(int32_t(y)) + b.left, surface.Row(int32_t(y)) + b.right, pixel);
 }
 
 void DrawGlyph(Surface& surface, const RECT& clip, const Glyph& glyph, int64_t penX, int64_t baseline,
@@ -46,8 +47,8 @@ int LineWidth(FontFace& font, const TextLine& line) {
     return width;
 }
 
-void DrawTextLine(Surface& surface, const RECT& clip, FontFace& font, const TextLine& line, LONG left, LONG top,
-                  int width, const TextPaint& paint) {
+void DrawTextLine(Surface& surface, const RECT& clip, FontFace& font, const TextLine& line, LONG left,
+                  LONG top, int width, const TextPaint& paint) {
     if (IsEmptyRect(clip)) return;
     const FontMetrics& metrics = font.Metrics();
     const int64_t baseline = int64_t(top) + metrics.ascent;
@@ -63,19 +64,22 @@ void DrawTextLine(Surface& surface, const RECT& clip, FontFace& font, const Text
             // A one-pixel mark a row below the baseline, stopping a pixel short of the next
             // character, whatever the font's own underline.
             int64_t markTop = baseline + 1;
-            Fill(surface, clip, Box{measuredX, markTop, measuredX + std::max(1, glyph.advance - 1), markTop + 1},
+            Fill(surface, clip,
+                 Box{measuredX, markTop, measuredX + std::max(1, glyph.advance - 1), markTop + 1},
                  paint.text);
         }
         inkX += glyph.inkAdvance;
         measuredX += glyph.advance;
     }
-    if (font.Spec().underline) {
+    if (font.Logical().underline) {
         int64_t bandTop = baseline + metrics.underlineOffset;
-        Fill(surface, clip, Box{cell.left, bandTop, cell.right, bandTop + metrics.underlineThickness}, paint.text);
+        Fill(surface, clip, Box{cell.left, bandTop, cell.right, bandTop + metrics.underlineThickness},
+             paint.text);
     }
-    if (font.Spec().strikeOut) {
+    if (font.Logical().strikeOut) {
         int64_t bandTop = baseline + metrics.strikeOutOffset;
-        Fill(surface, clip, Box{cell.left, bandTop, cell.right, bandTop + metrics.strikeOutThickness}, paint.text);
+        Fill(surface, clip, Box{cell.left, bandTop, cell.right, bandTop + metrics.strikeOutThickness},
+             paint.text);
     }
 }
 

@@ -24,7 +24,7 @@ int LineWidth(FontFace& font, const TextLine& line);
 
 // Draws the line with the top-left corner of its cell at (left, top); `width` is its
 // LineWidth. `clip` must lie within the surface.
-void DrawTextLine(Surface& surface, const RECT& clip, FontFace& font, const TextLine& line, LONG left, LONG top,
-                  int width, const TextPaint& paint);
+void DrawTextLine(Surface& surface, const RECT& clip, FontFace& font, const TextLine& line, LONG left,
+                  LONG top, int width, const TextPaint& paint);
 
 }  // namespace gdi

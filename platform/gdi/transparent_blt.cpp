@@ -25,8 +25,8 @@ struct Axis {
 
 using namespace gdi;
 
-BOOL WINAPI TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-                           int sourceWidth, int sourceHeight, UINT keyColor) {
+BOOL WINAPI TransparentBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
+                           int sourceY, int sourceWidth, int sourceHeight, UINT keyColor) {
     const DeviceContext* target = FindDC(dest);
     const DeviceContext* from = FindDC(source);
     if (!target || !from || width < 0 || height < 0 || sourceWidth < 0 || sourceHeight < 0) return FALSE;

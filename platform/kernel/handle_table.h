@@ -94,8 +94,8 @@ private:
     static T* Get(const std::optional<T>& object) { return object ? const_cast<T*>(&*object) : nullptr; }
 
     uintptr_t Encode(uint32_t slot, uint32_t generation) const {
-        return (uintptr_t(tag_) << HandleLayout::kTagShift) | (uintptr_t(generation) << HandleLayout::kSlotBits) |
-               uintptr_t(slot + 1);
+        return (uintptr_t(tag_) << HandleLayout::kTagShift) |
+               (uintptr_t(generation) << HandleLayout::kSlotBits) | uintptr_t(slot + 1);
     }
 
     const Slot* SlotOf(uintptr_t handle) const {

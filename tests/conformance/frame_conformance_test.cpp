@@ -33,14 +33,15 @@ const Scenario SCENARIOS[] = {
     {"Odd487x313FastDots", "487x313", 200, "--speed 10 --keys 1:T,150:T"},
 };
 
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+
 struct FrameRun {
     std::vector<std::string> hashes;  // index 0 is frame 1
     std::string fault;
 };
 
 // Parses "<frame> <hash>" lines; Wine's console output ends them with CR LF.
-FrameRun ParseRun(const CommandResult& result, int frames)
-{
+FrameRun ParseRun(const CommandResult& result, int frames) {
     FrameRun run;
     if (result.exitCode != 0) {
         run.fault = "exit code " + std::to_string(result.exitCode) + ": " + result.err;
@@ -63,8 +64,7 @@ FrameRun ParseRun(const CommandResult& result, int frames)
 
 std::string NativeCommand(const std::string& arguments) { return ShellQuote(NATIVE_FRAME_TOOL) + " " + arguments; }
 
-std::string WineCommand(const std::string& arguments)
-{
+std::string WineCommand(const std::string& arguments) {
     return "WINEDEBUG=-all wine " + ShellQuote(WINDOWS_FRAME_TOOL) + " " + arguments;
 }
 
@@ -73,8 +73,7 @@ struct Image {
     std::string rgb;
 };
 
-Image ReadPpm(const std::string& path)
-{
+Image ReadPpm(const std::string& path) {
     Image image;
     std::string data = ReadFile(path);
     int headerLength = 0;
@@ -83,8 +82,7 @@ Image ReadPpm(const std::string& path)
     return image;
 }
 
-std::string Hex(const std::string& rgb, size_t pixel)
-{
+std::string Hex(const std::string& rgb, size_t pixel) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02x%02x%02x", uint8_t(rgb[3 * pixel]), uint8_t(rgb[3 * pixel + 1]),
                   uint8_t(rgb[3 * pixel + 2]));
@@ -92,8 +90,7 @@ std::string Hex(const std::string& rgb, size_t pixel)
 }
 
 // Dumps one frame from both tools and names the pixels that differ.
-std::string DescribeDifference(const std::string& arguments, int frame)
-{
+std::string DescribeDifference(const std::string& arguments, int frame) {
     std::string directory = MakeTemporaryDirectory();
     std::string nativeDir = directory + "/native", wineDir = directory + "/wine";
     RunCommand("mkdir -p " + ShellQuote(nativeDir) + " " + ShellQuote(wineDir));
@@ -121,8 +118,7 @@ std::string DescribeDifference(const std::string& arguments, int frame)
 
 class FrameConformance : public ::testing::TestWithParam<Scenario> {};
 
-TEST_P(FrameConformance, EveryFrameHashesTheSameOnWine)
-{
+TEST_P(FrameConformance, EveryFrameHashesTheSameOnWine) {
     const Scenario& scenario = GetParam();
     std::string arguments =
         std::string("--size ") + scenario.size + " --frames " + std::to_string(scenario.frames) + " " + scenario.options;

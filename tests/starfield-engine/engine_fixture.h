@@ -7,8 +7,7 @@
 
 class EngineTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RandomState = 0;
         starSettings = {2, 1, 0};
         pool = StarPool{};

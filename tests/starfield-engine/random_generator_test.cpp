@@ -8,8 +8,7 @@ namespace {
 
 const DWORD STATES_AFTER_CALL[] = {0x80000003, 0xC0000025, 0xE0000188, 0x70001017, 0x7800A91B, 0x1C0731A1};
 
-TEST(NextRandom, StatesFollowTheTableWhateverTheBounds)
-{
+TEST(NextRandom, StatesFollowTheTableWhateverTheBounds) {
     const std::vector<std::vector<DWORD>> boundSequences = {
         {1, 1, 1, 1, 1, 1},
         {400, 300, 400, 300, 400, 300},
@@ -25,8 +24,7 @@ TEST(NextRandom, StatesFollowTheTableWhateverTheBounds)
     }
 }
 
-TEST(NextRandom, FirstThreeRespawnsOfA400By300Frame)
-{
+TEST(NextRandom, FirstThreeRespawnsOfA400By300Frame) {
     RandomState = 0;
     const DWORD expected[] = {51, 109, 376, 211, 11, 5};
     for (int call = 0; call < 6; call++)

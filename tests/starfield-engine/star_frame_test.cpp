@@ -15,13 +15,11 @@ using LitPixels = std::map<Pixel, int>;  // grey level of every pixel that is no
 
 class StarFrame : public EngineTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         EngineTest::SetUp();
         window = CreateWindowStandIn(400, 300);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         DestroyWindowStandIn(window);
         EngineTest::TearDown();
     }
@@ -29,20 +27,17 @@ protected:
     void Render() { RenderStarFrame(window.dc, &clientRect, (HBRUSH)GetStockObject(BLACK_BRUSH)); }
 
     // Every star steps far to the right of the frame, where neither a dot nor a streak shows.
-    void ParkAllStars()
-    {
+    void ParkAllStars() {
         for (int i = 0; i < STAR_COUNT; i++)
             Star(i) = StarRecord{100000, 0, 258, 100200, 150, 0, 0};
     }
 
     // At depth 256 after the advance, star i projects to (toX, toY); it was last at (fromX, fromY).
-    void Place(int i, LONG fromX, LONG fromY, LONG toX, LONG toY)
-    {
+    void Place(int i, LONG fromX, LONG fromY, LONG toX, LONG toY) {
         Star(i) = StarRecord{toX - 200, toY - 150, 258, fromX, fromY, 0, 0};
     }
 
-    LitPixels Lit()
-    {
+    LitPixels Lit() {
         std::vector<uint8_t> rgb = ReadRgbPixels(window);
         LitPixels lit;
         for (size_t p = 0; p < rgb.size() / 3; p++) {
@@ -55,8 +50,7 @@ protected:
         return lit;
     }
 
-    void FillTarget(int stockBrush)
-    {
+    void FillTarget(int stockBrush) {
         RECT all = {0, 0, window.width, window.height};
         FillRect(window.dc, &all, (HBRUSH)GetStockObject(stockBrush));
     }
@@ -65,8 +59,7 @@ protected:
     WindowStandIn window{};
 };
 
-TEST_F(StarFrame, FirstFrameOfAFreshPoolShowsNoSegments)
-{
+TEST_F(StarFrame, FirstFrameOfAFreshPoolShowsNoSegments) {
     FillTarget(WHITE_BRUSH);
     Render();
     EXPECT_TRUE(Lit().empty());
@@ -74,8 +67,7 @@ TEST_F(StarFrame, FirstFrameOfAFreshPoolShowsNoSegments)
     EXPECT_GT(Lit().size(), 500u) << "from the second frame on the stars streak";
 }
 
-TEST_F(StarFrame, DotsLightThePixelBelowInTheStarsGreyHigherIndexOnTop)
-{
+TEST_F(StarFrame, DotsLightThePixelBelowInTheStarsGreyHigherIndexOnTop) {
     starSettings.trailsOn = 0;
     ParkAllStars();
     Place(100, 0, 0, 210, 170);
@@ -92,8 +84,7 @@ TEST_F(StarFrame, DotsLightThePixelBelowInTheStarsGreyHigherIndexOnTop)
     EXPECT_EQ(Lit(), (LitPixels{{{210, 171}, 100}, {{60, 61}, 255}, {{399, 299}, 231}}));
 }
 
-TEST_F(StarFrame, StreaksRunFromTheTrailUpToButNotIncludingTheStar)
-{
+TEST_F(StarFrame, StreaksRunFromTheTrailUpToButNotIncludingTheStar) {
     ParkAllStars();
     Place(40, 100, 100, 110, 100);
     Place(41, 390, 150, 410, 150);  // leaves the frame: culled, painted up to the edge
@@ -111,8 +102,7 @@ TEST_F(StarFrame, StreaksRunFromTheTrailUpToButNotIncludingTheStar)
     EXPECT_EQ(Star(41).z, 0);
 }
 
-TEST_F(StarFrame, FrameLandsAtTheTargetsOriginAtItsOwnSize)
-{
+TEST_F(StarFrame, FrameLandsAtTheTargetsOriginAtItsOwnSize) {
     DestroyWindowStandIn(window);
     window = CreateWindowStandIn(450, 320);
     FillTarget(WHITE_BRUSH);
@@ -123,8 +113,7 @@ TEST_F(StarFrame, FrameLandsAtTheTargetsOriginAtItsOwnSize)
             ASSERT_EQ(rgb[3 * (size_t(y) * 450 + x)], x < 400 && y < 300 ? 0 : 255) << x << "," << y;
 }
 
-TEST_F(StarFrame, FramesHoldNoGdiObjects)
-{
+TEST_F(StarFrame, FramesHoldNoGdiObjects) {
     HANDLE process = GetCurrentProcess();
     DWORD before = GetGuiResources(process, GR_GDIOBJECTS);
     for (int frame = 0; frame < 3; frame++)
@@ -133,8 +122,7 @@ TEST_F(StarFrame, FramesHoldNoGdiObjects)
     EXPECT_GT(before, 0u) << "the window stand-in's own objects are counted";
 }
 
-TEST_F(StarFrame, EmptyClientAreaOrNoPoolDrawsAndStepsNothing)
-{
+TEST_F(StarFrame, EmptyClientAreaOrNoPoolDrawsAndStepsNothing) {
     struct Case {
         RECT client;
         bool pool;

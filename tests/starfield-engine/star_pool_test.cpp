@@ -8,8 +8,7 @@ namespace {
 
 using StarStep = EngineTest;
 
-TEST_F(StarStep, WorkedExampleTruncatesTowardZero)
-{
+TEST_F(StarStep, WorkedExampleTruncatesTowardZero) {
     StepStar(Star(0));
     // Flooring division would give (49, 108): -38144 / 254 = -150.17 and -10496 / 254 = -41.3.
     EXPECT_EQ(Star(0).x, -149);
@@ -28,8 +27,7 @@ TEST_F(StarStep, WorkedExampleTruncatesTowardZero)
     EXPECT_EQ(Star(1).screenY, 211);
 }
 
-TEST_F(StarStep, FreshPoolRespawnsEveryStarFromTheSequenceInIndexOrder)
-{
+TEST_F(StarStep, FreshPoolRespawnsEveryStarFromTheSequenceInIndexOrder) {
     SetFrameGeometry(RECT{0, 0, 405, 224});
     std::vector<DWORD> values;
     for (int i = 0; i < 2 * STAR_COUNT; i++)
@@ -52,8 +50,7 @@ TEST_F(StarStep, FreshPoolRespawnsEveryStarFromTheSequenceInIndexOrder)
     }
 }
 
-TEST_F(StarStep, GeometryComesFromRightAndBottomWithHalvedCentres)
-{
+TEST_F(StarStep, GeometryComesFromRightAndBottomWithHalvedCentres) {
     SetFrameGeometry(RECT{17, 9, 405, 3});
     EXPECT_EQ(frameGeometry.width, 405u);
     EXPECT_EQ(frameGeometry.height, 3u);
@@ -61,8 +58,7 @@ TEST_F(StarStep, GeometryComesFromRightAndBottomWithHalvedCentres)
     EXPECT_EQ(frameGeometry.centerY, 1u);
 }
 
-TEST_F(StarStep, CullBoundsAreInclusiveAndNegativeCoordinatesCull)
-{
+TEST_F(StarStep, CullBoundsAreInclusiveAndNegativeCoordinatesCull) {
     struct Case {
         LONG screenX, screenY;
         bool culled;
@@ -87,8 +83,7 @@ TEST_F(StarStep, CullBoundsAreInclusiveAndNegativeCoordinatesCull)
     EXPECT_NE(RandomState, stateBefore);
 }
 
-TEST_F(StarStep, CentreStarStaysUntilItsDepthRunsDown)
-{
+TEST_F(StarStep, CentreStarStaysUntilItsDepthRunsDown) {
     SetFrameGeometry(RECT{0, 0, 101, 67});
     Star(0) = StarRecord{0, 0, 256, 50, 33, 50, 33};
     for (int frame = 1; frame <= 127; frame++) {
@@ -102,8 +97,7 @@ TEST_F(StarStep, CentreStarStaysUntilItsDepthRunsDown)
     EXPECT_EQ(RandomState, 0xC0000025u);
 }
 
-TEST_F(StarStep, MarkerCollapsesOnlyTheFirstTrailAfterStreaksReturn)
-{
+TEST_F(StarStep, MarkerCollapsesOnlyTheFirstTrailAfterStreaksReturn) {
     starSettings.trailsOn = 0;
     for (int i = 0; i < STAR_COUNT; i++)
         StepStar(Star(i));

@@ -10,14 +10,12 @@
 
 namespace {
 
-std::string Parse(std::vector<const char*> args, FrameToolOptions& options)
-{
+std::string Parse(std::vector<const char*> args, FrameToolOptions& options) {
     args.insert(args.begin(), "starfield-frames");
     return ParseFrameToolOptions(int(args.size()), args.data(), options);
 }
 
-TEST(FrameToolOptions, DefaultsWithSizeAndFramesOnly)
-{
+TEST(FrameToolOptions, DefaultsWithSizeAndFramesOnly) {
     FrameToolOptions options;
     ASSERT_EQ(Parse({"--frames", "300", "--size", "405x224"}, options), "");
     EXPECT_EQ(options.width, 405);
@@ -28,8 +26,7 @@ TEST(FrameToolOptions, DefaultsWithSizeAndFramesOnly)
     EXPECT_TRUE(options.dumpFrames.empty());
 }
 
-TEST(FrameToolOptions, KeysSortByFrameAndKeepTheirOrderWithinOne)
-{
+TEST(FrameToolOptions, KeysSortByFrameAndKeepTheirOrderWithinOne) {
     FrameToolOptions options;
     ASSERT_EQ(Parse({"--size", "1x300", "--frames", "9", "--speed", "10", "--keys", "7:T,2:NEXT,7:PRIOR,2:T,9:NEXT",
                      "--ppm", "/tmp/out", "--dump", "9,1"},

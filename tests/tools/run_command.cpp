@@ -8,32 +8,28 @@
 #include <sstream>
 #include <stdexcept>
 
-std::string ShellQuote(const std::string& text)
-{
+std::string ShellQuote(const std::string& text) {
     std::string quoted = "'";
     for (char c : text)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
 }
 
-std::string MakeTemporaryDirectory()
-{
+std::string MakeTemporaryDirectory() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/starfield-frames-XXXXXX";
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
     return pattern;
 }
 
-std::string ReadFile(const std::string& path)
-{
+std::string ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream content;
     content << file.rdbuf();
     return content.str();
 }
 
-CommandResult RunCommand(const std::string& commandLine)
-{
+CommandResult RunCommand(const std::string& commandLine) {
     std::string directory = MakeTemporaryDirectory();
     std::string outPath = directory + "/out", errPath = directory + "/err";
     int status = std::system((commandLine + " >" + ShellQuote(outPath) + " 2>" + ShellQuote(errPath)).c_str());

@@ -8,8 +8,7 @@ namespace {
 
 // The standard test messages and 55 bytes, the longest tail that still takes the length in
 // its own block; 56 bytes needs a second block and a million ends on a block boundary.
-TEST(Sha256, StandardTestVectors)
-{
+TEST(Sha256, StandardTestVectors) {
     struct Case {
         std::string message;
         const char* digest;

@@ -2,10 +2,9 @@
 // line per case with a hash of the bitmap's pixels. Built natively and for Windows from this
 // one source, so two GDI implementations can be compared line by line; `--pixels` prints the
 // lit pixels of the segment cases instead of hashes, to see where two outputs differ.
-#include <windows.h>
-
 #include <stdio.h>
 #include <string.h>
+#include <windows.h>
 
 #include <vector>
 
@@ -91,7 +90,8 @@ void Segment(const Canvas& canvas, const char* group, int x0, int y0, int x1, in
     canvas.Clear(RGB(0, 0, 0));
     DrawSegment(canvas, RGB(255, 255, 255), x0, y0, x1, y1);
     char name[128];
-    snprintf(name, sizeof name, "%s %dx%d (%d,%d)-(%d,%d)", group, canvas.width, canvas.height, x0, y0, x1, y1);
+    snprintf(name, sizeof name, "%s %dx%d (%d,%d)-(%d,%d)", group, canvas.width, canvas.height, x0, y0, x1,
+             y1);
     canvas.Print(name);
 }
 
@@ -207,7 +207,8 @@ void KeyedCopies() {
     const COLORREF key = RGB(0, 0, 0);
     Canvas source(20, 15), target(31, 23);
     for (int y = 0; y < 15; ++y)
-        for (int x = 0; x < 20; ++x) SetPixel(source.dc, x, y, (x * y) % 3 ? RGB(x * 12 + 1, y * 17, 5) : key);
+        for (int x = 0; x < 20; ++x)
+            SetPixel(source.dc, x, y, (x * y) % 3 ? RGB(x * 12 + 1, y * 17, 5) : key);
     for (int n = 0; n < 200; ++n) {
         target.Clear(RGB(0, 80, 160));
         int sw = Random(-1, 12), sh = Random(-1, 10);
@@ -215,7 +216,8 @@ void KeyedCopies() {
         int x = Random(-5, 20), y = Random(-5, 15), sx = Random(-4, 14), sy = Random(-4, 10);
         BOOL done = TransparentBlt(target.dc, x, y, w, h, source.dc, sx, sy, sw, sh, key);
         char name[96];
-        snprintf(name, sizeof name, "keyed %d,%d %dx%d from %d,%d %dx%d: %d", x, y, w, h, sx, sy, sw, sh, done);
+        snprintf(name, sizeof name, "keyed %d,%d %dx%d from %d,%d %dx%d: %d", x, y, w, h, sx, sy, sw, sh,
+                 done);
         target.Print(name);
     }
 }

@@ -16,8 +16,7 @@ namespace {
 constexpr int MAX_SIDE = 16384;
 
 // A decimal number within 1..max, digits only.
-bool ParseNumber(const std::string& text, int max, int& value)
-{
+bool ParseNumber(const std::string& text, int max, int& value) {
     if (text.empty() || text.size() > 9) return false;
     long long parsed = 0;
     for (char c : text) {
@@ -29,8 +28,7 @@ bool ParseNumber(const std::string& text, int max, int& value)
     return true;
 }
 
-std::vector<std::string> SplitList(const std::string& text)
-{
+std::vector<std::string> SplitList(const std::string& text) {
     std::vector<std::string> items;
     size_t start = 0;
     for (;;) {
@@ -41,15 +39,13 @@ std::vector<std::string> SplitList(const std::string& text)
     }
 }
 
-bool ParseSize(const std::string& text, FrameToolOptions& options)
-{
+bool ParseSize(const std::string& text, FrameToolOptions& options) {
     size_t x = text.find('x');
     return x != std::string::npos && ParseNumber(text.substr(0, x), MAX_SIDE, options.width) &&
            ParseNumber(text.substr(x + 1), MAX_SIDE, options.height);
 }
 
-bool ParseKeyName(const std::string& name, unsigned& virtualKey)
-{
+bool ParseKeyName(const std::string& name, unsigned& virtualKey) {
     if (name == "PRIOR") virtualKey = VK_PRIOR;
     else if (name == "NEXT") virtualKey = VK_NEXT;
     else if (name == "T") virtualKey = TRAIL_KEY;
@@ -59,8 +55,7 @@ bool ParseKeyName(const std::string& name, unsigned& virtualKey)
 
 }  // namespace
 
-std::string ParseFrameToolOptions(int argc, const char* const* argv, FrameToolOptions& options)
-{
+std::string ParseFrameToolOptions(int argc, const char* const* argv, FrameToolOptions& options) {
     std::string size, frames, speed, keys, ppm, dump;
     struct Option {
         const char* name;

@@ -21,8 +21,7 @@ constexpr int WARM_UP_FRAMES = 100;
 constexpr int TIMED_FRAMES = 1000;
 
 template <typename Step>
-double MedianNanoseconds(Step step)
-{
+double MedianNanoseconds(Step step) {
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     for (int i = 0; i < WARM_UP_FRAMES; i++)
@@ -40,8 +39,7 @@ double MedianNanoseconds(Step step)
 
 }  // namespace
 
-int main()
-{
+int main() {
     AllocateStarPool();
     RECT clientRect = {0, 0, WIDTH, HEIGHT};
     SetFrameGeometry(clientRect);

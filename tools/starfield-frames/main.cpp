@@ -14,8 +14,7 @@
 
 StarSettings starSettings = {2, 1, 0};
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     FrameToolOptions options;
     std::string fault = ParseFrameToolOptions(argc, argv, options);
     if (!fault.empty()) {

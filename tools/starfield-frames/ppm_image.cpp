@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-bool WritePpm(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height)
-{
+bool WritePpm(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     bool written = std::fprintf(file, "P6\n%d %d\n255\n", width, height) > 0 &&

@@ -17,8 +17,7 @@ constexpr uint32_t ROUND_CONSTANTS[64] = {
 
 constexpr uint32_t Rotr(uint32_t v, int n) { return (v >> n) | (v << (32 - n)); }
 
-void CompressBlock(uint32_t state[8], const uint8_t block[64])
-{
+void CompressBlock(uint32_t state[8], const uint8_t block[64]) {
     uint32_t w[64];
     for (int i = 0; i < 16; i++)
         w[i] = uint32_t(block[4 * i]) << 24 | uint32_t(block[4 * i + 1]) << 16 |
@@ -54,8 +53,7 @@ void CompressBlock(uint32_t state[8], const uint8_t block[64])
 
 }  // namespace
 
-std::string Sha256Hex(const uint8_t* data, size_t size)
-{
+std::string Sha256Hex(const uint8_t* data, size_t size) {
     uint32_t state[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                          0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
     size_t whole = size - size % 64;

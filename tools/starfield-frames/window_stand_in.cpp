@@ -1,7 +1,6 @@
 #include "window_stand_in.h"
 
-WindowStandIn CreateWindowStandIn(int width, int height)
-{
+WindowStandIn CreateWindowStandIn(int width, int height) {
     WindowStandIn window;
     window.screenDC = GetDC(NULL);
     window.dc = CreateCompatibleDC(window.screenDC);
@@ -12,8 +11,7 @@ WindowStandIn CreateWindowStandIn(int width, int height)
     return window;
 }
 
-std::vector<uint8_t> ReadRgbPixels(WindowStandIn& window)
-{
+std::vector<uint8_t> ReadRgbPixels(WindowStandIn& window) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = window.width;
@@ -37,8 +35,7 @@ std::vector<uint8_t> ReadRgbPixels(WindowStandIn& window)
     return rgb;
 }
 
-void DestroyWindowStandIn(WindowStandIn& window)
-{
+void DestroyWindowStandIn(WindowStandIn& window) {
     SelectObject(window.dc, window.previousBitmap);
     DeleteObject(window.bitmap);
     DeleteDC(window.dc);

@@ -56,8 +56,8 @@ TEST(BitBlt, CopiesOnlyWhatLiesInsideSourceAndTarget) {
     source.Fill(kGreen);
     target.Fill(kRed);
     EXPECT_TRUE(BitBlt(target.dc, 1, 1, 6, 6, source.dc, -2, -1, SRCCOPY));
-    EXPECT_EQ(Picture(target.dc, 8, 8, kLetters),
-              (Rows{"rrrrrrrr", "rrrrrrrr", "rrrggggr", "rrrggggr", "rrrggggr", "rrrggggr", "rrrrrrrr", "rrrrrrrr"}));
+    EXPECT_EQ(Picture(target.dc, 8, 8, kLetters), (Rows{"rrrrrrrr", "rrrrrrrr", "rrrggggr", "rrrggggr",
+                                                        "rrrggggr", "rrrggggr", "rrrrrrrr", "rrrrrrrr"}));
 
     target.Fill(kRed);
     EXPECT_TRUE(BitBlt(target.dc, -2, -2, 6, 6, source.dc, 1, 1, SRCCOPY));
@@ -66,7 +66,8 @@ TEST(BitBlt, CopiesOnlyWhatLiesInsideSourceAndTarget) {
     // Negative extents cover the pixels before the position, on both sides.
     target.Fill(kRed);
     EXPECT_TRUE(BitBlt(target.dc, 4, 4, -3, -2, source.dc, 2, 2, SRCCOPY));
-    EXPECT_EQ(Picture(target.dc, 6, 6, kLetters), (Rows{"rrrrrr", "rrrrrr", "rrrrrr", "rrgggr", "rrgggr", "rrrrrr"}));
+    EXPECT_EQ(Picture(target.dc, 6, 6, kLetters),
+              (Rows{"rrrrrr", "rrrrrr", "rrrrrr", "rrgggr", "rrgggr", "rrrrrr"}));
 }
 
 TEST(BitBlt, CopiesPixelsExactly) {
@@ -90,7 +91,8 @@ TEST(BitBlt, OverlappingCopyWithinOneBitmapReadsTheOriginal) {
         for (int i = 0; i < 8; ++i) SetPixel(canvas.dc, c.vertical ? 0 : i, c.vertical ? i : 0, COLORREF(i));
         BitBlt(canvas.dc, c.x, c.y, c.w, c.h, canvas.dc, c.sx, c.sy, SRCCOPY);
         std::vector<int> got;
-        for (int i = 0; i < 8; ++i) got.push_back(int(GetPixel(canvas.dc, c.vertical ? 0 : i, c.vertical ? i : 0)));
+        for (int i = 0; i < 8; ++i)
+            got.push_back(int(GetPixel(canvas.dc, c.vertical ? 0 : i, c.vertical ? i : 0)));
         EXPECT_EQ(got, c.expect);
     }
 }
@@ -127,8 +129,8 @@ TEST(BitBlt, MonochromeAndColourConvertThroughTheDcColours) {
     HGDIOBJ previous = SelectObject(mono, monoBitmap);
 
     // Colour to monochrome: the source's background colour becomes white, all else black.
-    const COLORREF colours[] = {kBlack, RGB(1, 1, 1), kRed, kGreen, RGB(0, 0, 255), kWhite, RGB(128, 128, 128),
-                                RGB(255, 0, 1)};
+    const COLORREF colours[] = {kBlack, RGB(1, 1, 1),       kRed,          kGreen, RGB(0, 0, 255),
+                                kWhite, RGB(128, 128, 128), RGB(255, 0, 1)};
     for (int x = 0; x < 8; ++x) SetPixel(colour.dc, x, 0, colours[x]);
     // SetBkColor and SetTextColor belong to the text code; set the DC's colours directly.
     gdi::DeviceContext& colourDc = *gdi::FindDC(colour.dc);

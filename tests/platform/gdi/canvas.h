@@ -49,7 +49,8 @@ private:
 
 // One character per pixel of `dc` (read with GetPixel) over width × height: the letter given
 // for its colour, '?' for any other colour.
-inline std::vector<std::string> Picture(HDC dc, int width, int height, const std::map<COLORREF, char>& letters) {
+inline std::vector<std::string> Picture(HDC dc, int width, int height,
+                                        const std::map<COLORREF, char>& letters) {
     std::vector<std::string> rows;
     for (int y = 0; y < height; ++y) {
         std::string row;
@@ -62,7 +63,8 @@ inline std::vector<std::string> Picture(HDC dc, int width, int height, const std
     return rows;
 }
 
-inline std::vector<std::string> Picture(const gdi::Surface& surface, const std::map<COLORREF, char>& letters) {
+inline std::vector<std::string> Picture(const gdi::Surface& surface,
+                                        const std::map<COLORREF, char>& letters) {
     std::vector<std::string> rows;
     for (int y = 0; y < surface.height; ++y) {
         std::string row;

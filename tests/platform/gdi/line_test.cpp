@@ -1,3 +1,5 @@
+#include "gdi/line.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -5,7 +7,6 @@
 #include <climits>
 
 #include "canvas.h"
-#include "gdi/line.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ Points Lit(const gdi::Surface& s) {
 }
 
 Points Sorted(Points p) {
-    std::sort(p.begin(), p.end(), [](auto a, auto b) { return std::pair(a.second, a.first) < std::pair(b.second, b.first); });
+    std::sort(p.begin(), p.end(),
+              [](auto a, auto b) { return std::pair(a.second, a.first) < std::pair(b.second, b.first); });
     return p;
 }
 
@@ -56,9 +58,11 @@ TEST(Line, LightsThePixelsOfThePlatformRule) {
         {{3, 3}, {3, 3}, {}},
     };
     for (const Segment& c : cases) {
-        SCOPED_TRACE(testing::Message() << "(" << c.from.x << "," << c.from.y << ")->(" << c.to.x << "," << c.to.y << ")");
+        SCOPED_TRACE(testing::Message()
+                     << "(" << c.from.x << "," << c.from.y << ")->(" << c.to.x << "," << c.to.y << ")");
         gdi::Surface s(24, 24);
-        gdi::DrawSegment(s, s.Bounds(), POINT{c.from.x + 8, c.from.y + 8}, POINT{c.to.x + 8, c.to.y + 8}, kLit);
+        gdi::DrawSegment(s, s.Bounds(), POINT{c.from.x + 8, c.from.y + 8}, POINT{c.to.x + 8, c.to.y + 8},
+                         kLit);
         Points expect;
         for (auto [x, y] : c.lit) expect.emplace_back(x + 8, y + 8);
         EXPECT_EQ(Lit(s), Sorted(expect));
@@ -81,8 +85,10 @@ TEST(Line, ClippingDropsPixelsWithoutMovingThem) {
         gdi::DrawSegment(clipped, window, from, to, kLit);
         Points expect;
         for (auto [x, y] : Lit(whole))
-            if (x >= window.left && x < window.right && y >= window.top && y < window.bottom) expect.emplace_back(x, y);
-        ASSERT_EQ(Lit(clipped), expect) << "(" << from.x << "," << from.y << ")->(" << to.x << "," << to.y << ")";
+            if (x >= window.left && x < window.right && y >= window.top && y < window.bottom)
+                expect.emplace_back(x, y);
+        ASSERT_EQ(Lit(clipped), expect)
+            << "(" << from.x << "," << from.y << ")->(" << to.x << "," << to.y << ")";
     }
 }
 
@@ -103,7 +109,8 @@ TEST(Line, FarEndPointsKeepTheirPixels) {
         {{-50, 20}, {20, -50}, {}},
     };
     for (const Segment& c : cases) {
-        SCOPED_TRACE(testing::Message() << "(" << c.from.x << "," << c.from.y << ")->(" << c.to.x << "," << c.to.y << ")");
+        SCOPED_TRACE(testing::Message()
+                     << "(" << c.from.x << "," << c.from.y << ")->(" << c.to.x << "," << c.to.y << ")");
         gdi::Surface s(6, 8);
         gdi::DrawSegment(s, s.Bounds(), c.from, c.to, kLit);
         EXPECT_EQ(Lit(s), Sorted(c.lit));
@@ -130,7 +137,8 @@ TEST(LineTo, DrawsFromTheCurrentPositionWithTheSelectedPen) {
     EXPECT_EQ(previous.x, 0);
     EXPECT_EQ(previous.y, 1);
     const std::map<COLORREF, char> letters{{kBlack, '.'}, {kRed, 'r'}, {kGreen, 'g'}};
-    EXPECT_EQ(Picture(canvas.dc, 6, 4, letters), (std::vector<std::string>{"rrrrrg", ".....g", "r....g", "r....."}));
+    EXPECT_EQ(Picture(canvas.dc, 6, 4, letters),
+              (std::vector<std::string>{"rrrrrg", ".....g", "r....g", "r....."}));
 
     SelectObject(canvas.dc, original);
     DeleteObject(red);
@@ -147,7 +155,8 @@ TEST(LineTo, PaintsOnlyInsideASurfaceDcClip) {
         MoveToEx(dc, -1000, y, nullptr);
         LineTo(dc, 1000, y);
     }
-    EXPECT_EQ(Picture(window, {{kBlack, '.'}, {kWhite, 'w'}}), (std::vector<std::string>{"www.....", "www..www", "www....."}));
+    EXPECT_EQ(Picture(window, {{kBlack, '.'}, {kWhite, 'w'}}),
+              (std::vector<std::string>{"www.....", "www..www", "www....."}));
     gdi::DeleteSurfaceDC(dc);
 }
 

@@ -32,7 +32,8 @@ TEST(Objects, NewMemoryDcHoldsStockPenBrushAndMonochromeBitmap) {
     EXPECT_EQ(GetPixel(dc, 3, 3), RGB(255, 255, 255));
 
     SelectObject(dc, defaultBitmap);
-    for (HGDIOBJ object : {HGDIOBJ(mono), HGDIOBJ(pen), HGDIOBJ(brush), HGDIOBJ(dc)}) EXPECT_TRUE(DeleteObject(object));
+    for (HGDIOBJ object : {HGDIOBJ(mono), HGDIOBJ(pen), HGDIOBJ(brush), HGDIOBJ(dc)})
+        EXPECT_TRUE(DeleteObject(object));
 }
 
 TEST(Objects, CompatibleBitmapsOfAColourDcAreColourAndStartBlack) {
@@ -60,8 +61,8 @@ TEST(Objects, CompatibleBitmapSizes) {
         int width, height;
         int expectWidth, expectHeight;  // 0: the stock 1×1 bitmap
     };
-    for (Case c : {Case{0, 0, 0, 0}, Case{0, 5, 0, 0}, Case{5, 0, 0, 0}, Case{-3, -4, 3, 4}, Case{-1, 5, 1, 5},
-                   Case{5, -1, 5, 1}}) {
+    for (Case c : {Case{0, 0, 0, 0}, Case{0, 5, 0, 0}, Case{5, 0, 0, 0}, Case{-3, -4, 3, 4},
+                   Case{-1, 5, 1, 5}, Case{5, -1, 5, 1}}) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         HBITMAP bitmap = CreateCompatibleBitmap(canvas.dc, c.width, c.height);
         ASSERT_NE(bitmap, nullptr);

@@ -74,7 +74,8 @@ TEST_F(GetDIBitsTest, OtherSizesAndScanLineRanges) {
         {3, -2, 2, 1, 0, {kFresh, kFresh, kFresh, kFresh, kFresh, kFresh}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " from " << c.start << " lines " << c.lines);
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << " from " << c.start << " lines " << c.lines);
         EXPECT_EQ(Read(Info(c.width, c.height), c.start, c.lines, c.expect.size()), c.copied);
         EXPECT_EQ(bits, c.expect);
     }
@@ -104,7 +105,9 @@ TEST(CreateBitmap, TakesRowsOfBitsInBothFormats) {
     std::string rows;
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 17; ++x) rows += GetPixel(dc, x, y) == kWhite ? '1' : '0';
-    EXPECT_EQ(rows, "10100000000000011" "01000000000000000");
+    EXPECT_EQ(rows,
+              "10100000000000011"
+              "01000000000000000");
 
     EXPECT_EQ(CreateBitmap(2, 2, 2, 32, nullptr), nullptr);
     EXPECT_EQ(CreateBitmap(2, 2, 1, 24, nullptr), nullptr);

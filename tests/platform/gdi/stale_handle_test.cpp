@@ -32,10 +32,13 @@ protected:
         HBITMAP bitmap = CreateCompatibleBitmap(canvas.dc, 2, 2);
         DeleteObject(bitmap);
         livePen = CreatePen(PS_SOLID, 0, kGreen);
-        common = {{"NULL", nullptr}, {"a value no table made", HANDLE(uintptr_t(0x1234))},
+        common = {{"NULL", nullptr},
+                  {"a value no table made", HANDLE(uintptr_t(0x1234))},
                   {"a pointer", HANDLE(&canvas)}};
         badDCs = common;
-        badDCs.insert(badDCs.end(), {{"a deleted DC", dc}, {"a pen", livePen}, {"a bitmap", canvas.bitmap},
+        badDCs.insert(badDCs.end(), {{"a deleted DC", dc},
+                                     {"a pen", livePen},
+                                     {"a bitmap", canvas.bitmap},
                                      {"a brush", GetStockObject(BLACK_BRUSH)}});
         badObjects = common;
         badObjects.insert(badObjects.end(), {{"a deleted pen", pen},
@@ -43,7 +46,8 @@ protected:
                                              {"a deleted bitmap", bitmap},
                                              {"a deleted DC", dc}});
         badBrushes = badObjects;
-        badBrushes.insert(badBrushes.end(), {{"a pen", livePen}, {"a DC", canvas.dc}, {"a bitmap", canvas.bitmap}});
+        badBrushes.insert(badBrushes.end(),
+                          {{"a pen", livePen}, {"a DC", canvas.dc}, {"a bitmap", canvas.bitmap}});
         badBitmaps = badObjects;
         badBitmaps.insert(badBitmaps.end(), {{"a pen", livePen}, {"a DC", canvas.dc}});
         canvas.Fill(kRed);
@@ -52,7 +56,8 @@ protected:
 
     void ExpectAllFail(const std::vector<BadHandle>& handles, const std::vector<Call>& calls) {
         for (const Call& call : calls)
-            for (const BadHandle& bad : handles) EXPECT_TRUE(call.fails(bad.handle)) << call.name << " with " << bad.what;
+            for (const BadHandle& bad : handles)
+                EXPECT_TRUE(call.fails(bad.handle)) << call.name << " with " << bad.what;
         EXPECT_EQ(GetPixel(canvas.dc, 0, 0), kRed);
         EXPECT_EQ(GetPixel(other.dc, 0, 0), kBlack);
     }
@@ -74,7 +79,8 @@ TEST_F(StaleHandles, AsDeviceContexts) {
         {"SelectObject", [](HANDLE h) { return SelectObject(HDC(h), GetStockObject(WHITE_PEN)) == nullptr; }},
         {"MoveToEx", [](HANDLE h) { return MoveToEx(HDC(h), 1, 1, nullptr) == FALSE; }},
         {"LineTo", [](HANDLE h) { return LineTo(HDC(h), 1, 1) == FALSE; }},
-        {"FillRect", [&](HANDLE h) { return FillRect(HDC(h), &r, HBRUSH(GetStockObject(BLACK_BRUSH))) == 0; }},
+        {"FillRect",
+         [&](HANDLE h) { return FillRect(HDC(h), &r, HBRUSH(GetStockObject(BLACK_BRUSH))) == 0; }},
         {"BitBlt target", [&](HANDLE h) { return BitBlt(HDC(h), 0, 0, 4, 4, src, 0, 0, SRCCOPY) == FALSE; }},
         {"BitBlt source", [&](HANDLE h) { return BitBlt(good, 0, 0, 4, 4, HDC(h), 0, 0, SRCCOPY) == FALSE; }},
         {"TransparentBlt target",
@@ -83,7 +89,8 @@ TEST_F(StaleHandles, AsDeviceContexts) {
          [&](HANDLE h) { return TransparentBlt(good, 0, 0, 4, 4, HDC(h), 0, 0, 4, 4, kRed) == FALSE; }},
         {"GetPixel", [](HANDLE h) { return GetPixel(HDC(h), 0, 0) == CLR_INVALID; }},
         {"SetPixel", [](HANDLE h) { return SetPixel(HDC(h), 0, 0, kBlack) == CLR_INVALID; }},
-        {"GetDIBits", [&](HANDLE h) { return GetDIBits(HDC(h), canvas.bitmap, 0, 4, bits, &info, DIB_RGB_COLORS) == 0; }},
+        {"GetDIBits",
+         [&](HANDLE h) { return GetDIBits(HDC(h), canvas.bitmap, 0, 4, bits, &info, DIB_RGB_COLORS) == 0; }},
         {"gdi::DeleteSurfaceDC", [](HANDLE h) { return !gdi::DeleteSurfaceDC(HDC(h)); }},
     };
     ExpectAllFail(badDCs, calls);
@@ -106,7 +113,8 @@ TEST_F(StaleHandles, AsObjects) {
     EXPECT_EQ(SelectObject(dc, canvas.dc), nullptr);  // a DC is not selectable
 
     RECT r{0, 0, 4, 4};
-    ExpectAllFail(badBrushes, {{"FillRect", [dc, &r](HANDLE h) { return FillRect(dc, &r, HBRUSH(h)) == 0; }}});
+    ExpectAllFail(badBrushes,
+                  {{"FillRect", [dc, &r](HANDLE h) { return FillRect(dc, &r, HBRUSH(h)) == 0; }}});
 
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, 4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};

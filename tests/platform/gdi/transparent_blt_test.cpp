@@ -47,10 +47,12 @@ TEST_F(TransparentBltTest, StretchingPicksTheNearestSourcePixel) {
         int sourceWidth, width;
         const char* columns;
     };
-    for (Case c : {Case{1, 3, "000"}, Case{2, 3, "001"}, Case{2, 5, "00011"}, Case{3, 4, "0112"}, Case{3, 5, "00122"},
-                   Case{5, 7, "0112334"}, Case{8, 9, "012334567"}, Case{8, 4, "0246"}, Case{4, 4, "0123"}}) {
+    for (Case c :
+         {Case{1, 3, "000"}, Case{2, 3, "001"}, Case{2, 5, "00011"}, Case{3, 4, "0112"}, Case{3, 5, "00122"},
+          Case{5, 7, "0112334"}, Case{8, 9, "012334567"}, Case{8, 4, "0246"}, Case{4, 4, "0123"}}) {
         target.Fill(kBackground);
-        EXPECT_TRUE(TransparentBlt(target.dc, 1, 0, c.width, 1, source.dc, 0, 0, c.sourceWidth, 1, RGB(255, 0, 255)));
+        EXPECT_TRUE(
+            TransparentBlt(target.dc, 1, 0, c.width, 1, source.dc, 0, 0, c.sourceWidth, 1, RGB(255, 0, 255)));
         EXPECT_EQ(Columns(target.dc, c.width + 2), "." + std::string(c.columns) + ".")
             << c.sourceWidth << " -> " << c.width;
     }
@@ -82,9 +84,10 @@ TEST_F(TransparentBltTest, Failures) {
         int width, height, sourceWidth, sourceHeight;
         BOOL result;
     };
-    for (Case c : {Case{-4, 1, 4, 1, FALSE}, Case{4, -1, 4, 1, FALSE}, Case{4, 1, -4, 1, FALSE}, Case{4, 1, 4, -1, FALSE},
-                   Case{0, 1, 4, 1, TRUE}, Case{4, 1, 0, 1, TRUE}}) {
-        EXPECT_EQ(TransparentBlt(target.dc, 4, 0, c.width, c.height, source.dc, 4, 0, c.sourceWidth, c.sourceHeight, 0),
+    for (Case c : {Case{-4, 1, 4, 1, FALSE}, Case{4, -1, 4, 1, FALSE}, Case{4, 1, -4, 1, FALSE},
+                   Case{4, 1, 4, -1, FALSE}, Case{0, 1, 4, 1, TRUE}, Case{4, 1, 0, 1, TRUE}}) {
+        EXPECT_EQ(TransparentBlt(target.dc, 4, 0, c.width, c.height, source.dc, 4, 0, c.sourceWidth,
+                                 c.sourceHeight, 0),
                   c.result);
     }
     EXPECT_FALSE(TransparentBlt(target.dc, 0, 0, 1, 1, nullptr, 0, 0, 1, 1, 0));

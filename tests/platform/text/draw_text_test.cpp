@@ -211,6 +211,19 @@ TEST_F(DrawTextTest, PrefixesHideTheirMarkerAndUnderlineTheNextCharacter) {
     EXPECT_EQ(Drawn()[15].substr(0, 20), "..........########..");
 }
 
+// Glyph images step by their one-bit advances; the mark and the cell follow the measured ones,
+// as the reference draws them ('w': 11 measured, 9 drawn; 'i': 4 and 3).
+TEST_F(DrawTextTest, ImagesAndMeasuresAdvanceApart) {
+    RECT rect{10, 0, 100, 30};
+    DrawTextA(canvas.dc, "w&Ai", -1, &rect, DT_NOCLIP);
+    std::vector<std::string> drawn = Drawn();
+    // The last ink row: the feet of 'w' from 10, of 'A' from 19, the stem of 'i' (pen 28) at 29.
+    EXPECT_EQ(drawn[11].substr(10, 30), "oo#ooo#oo#ooooooo#o#oooo......");
+    // The mark under 'A' starts where 'A' starts as measured: 10 + 11.
+    EXPECT_EQ(drawn[13].substr(10, 30), "ooooooooooo########ooooo......");
+    EXPECT_EQ(InkedBox(drawn).right, 10 + 11 + 9 + 4) << "the cell is the measured width";
+}
+
 // Drawing on a window surface: the DC's clip region and the surface's edges bound the text,
 // DT_NOCLIP or not.
 TEST(DrawTextOnSurface, DcClipAndSurfaceEdgesAlwaysApply) {

@@ -11,11 +11,11 @@
 namespace gdi {
 namespace {
 
-FontSpec DejaVu(int height) {
-    FontSpec spec;
-    spec.height = height;
-    spec.faceName = "DejaVu Sans";
-    return spec;
+LogicalFont DejaVu(int height) {
+    LogicalFont logical;
+    logical.height = height;
+    logical.faceName = "DejaVu Sans";
+    return logical;
 }
 
 TEST(MatchFontFile, UninstalledFaceGetsTheConfiguredSubstitute) {
@@ -111,6 +111,18 @@ TEST(FontFace, GlyphInkMatchesTheReference) {
     for (uint8_t pixel : face->GlyphOf(' ').ink) EXPECT_EQ(pixel, 0);
 }
 
+// The reference steps one-bit images by their own advance, which monochrome hinting can make
+// narrower than the measured one.
+TEST(FontFace, ImagesKeepTheirOwnAdvance) {
+    std::unique_ptr<FontFace> face = FontFace::Load(DejaVu(15));
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->GlyphOf('i').advance, 4);
+    EXPECT_EQ(face->GlyphOf('i').inkAdvance, 3);
+    EXPECT_EQ(face->GlyphOf('w').advance, 11);
+    EXPECT_EQ(face->GlyphOf('w').inkAdvance, 9);
+    EXPECT_EQ(face->GlyphOf('A').inkAdvance, 9);
+}
+
 TEST(FontFace, AnsiBytesFindTheirGlyphs) {
     std::unique_ptr<FontFace> face = FontFace::Load(DejaVu(15));
     ASSERT_TRUE(face);
@@ -130,15 +142,15 @@ int InkCount(FontFace& face, const char* text) {
 
 TEST(FontFace, WeightSlantAndWidthChangeTheGlyphs) {
     std::unique_ptr<FontFace> normal = FontFace::Load(DejaVu(20));
-    FontSpec boldSpec = DejaVu(20);
-    boldSpec.weight = 700;
-    std::unique_ptr<FontFace> bold = FontFace::Load(boldSpec);
-    FontSpec italicSpec = DejaVu(20);
-    italicSpec.italic = true;
-    std::unique_ptr<FontFace> italic = FontFace::Load(italicSpec);
-    FontSpec wideSpec = DejaVu(15);
-    wideSpec.width = 10;
-    std::unique_ptr<FontFace> wide = FontFace::Load(wideSpec);
+    LogicalFont boldLogical = DejaVu(20);
+    boldLogical.weight = 700;
+    std::unique_ptr<FontFace> bold = FontFace::Load(boldLogical);
+    LogicalFont italicLogical = DejaVu(20);
+    italicLogical.italic = true;
+    std::unique_ptr<FontFace> italic = FontFace::Load(italicLogical);
+    LogicalFont wideLogical = DejaVu(15);
+    wideLogical.width = 10;
+    std::unique_ptr<FontFace> wide = FontFace::Load(wideLogical);
     ASSERT_TRUE(normal && bold && italic && wide);
 
     EXPECT_GT(InkCount(*bold, "Hamburg"), InkCount(*normal, "Hamburg") * 5 / 4);
@@ -165,10 +177,10 @@ TEST(FontFace, DecorationBandsMatchTheReference) {
         {"Liberation Sans", 30, 0, 2, -7, 1},  {"Liberation Sans", 40, 0, 3, -10, 2},
     };
     for (const DecorationCase& c : cases) {
-        FontSpec spec;
-        spec.height = c.height;
-        spec.faceName = c.face;
-        std::unique_ptr<FontFace> face = FontFace::Load(spec);
+        LogicalFont logical;
+        logical.height = c.height;
+        logical.faceName = c.face;
+        std::unique_ptr<FontFace> face = FontFace::Load(logical);
         ASSERT_TRUE(face);
         const FontMetrics& m = face->Metrics();
         EXPECT_EQ(m.underlineOffset, c.underlineOffset) << c.face << " " << c.height;

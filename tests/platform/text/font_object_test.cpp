@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -68,6 +69,27 @@ TEST(FontObjects, AnyFaceNameMapsToAnInstalledFont) {
         ASSERT_NE(font, nullptr);
         SelectObject(dc, font);
         EXPECT_EQ(CellHeight(dc), 15);
+        SelectObject(dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(font);
+    }
+    DeleteDC(dc);
+}
+
+// Out-of-range requests still make a usable font, drawn at a bounded size.
+TEST(FontObjects, ExtremeRequestsGiveBoundedFonts) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    const int requests[][3] = {{INT_MIN, 0, 0}, {INT_MAX, 0, 0}, {15, INT_MIN, -5}, {15, INT_MAX, 5000}};
+    for (const auto& r : requests) {
+        HFONT font = CreateFontA(r[0], r[1], 0, 0, r[2], 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans");
+        ASSERT_NE(font, nullptr);
+        SelectObject(dc, font);
+        TEXTMETRICA tm;
+        ASSERT_TRUE(GetTextMetricsA(dc, &tm)) << r[0] << " " << r[1];
+        EXPECT_GT(tm.tmHeight, 0);
+        EXPECT_LE(tm.tmHeight, 1400);
+        EXPECT_LE(tm.tmAveCharWidth, 1024);
+        RECT rect{0, 0, 0, 0};
+        EXPECT_EQ(DrawTextA(dc, "Ag", -1, &rect, DT_CALCRECT), tm.tmHeight);
         SelectObject(dc, GetStockObject(SYSTEM_FONT));
         DeleteObject(font);
     }

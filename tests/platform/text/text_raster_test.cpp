@@ -17,10 +17,10 @@ constexpr COLORREF kBackground = RGB(0, 0, 200);
 class TextRasterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FontSpec spec;
-        spec.height = 15;
-        spec.faceName = "DejaVu Sans";
-        font = RealizeFont(spec);
+        LogicalFont logical;
+        logical.height = 15;
+        logical.faceName = "DejaVu Sans";
+        font = RealizeFont(logical);
         ASSERT_TRUE(font);
         surface = Surface(40, 24);
         std::fill(surface.pixels.begin(), surface.pixels.end(), kGrey);
@@ -100,10 +100,10 @@ TEST_F(TextRasterTest, PrefixMarkAndUnderlineSitBelowTheBaseline) {
     EXPECT_EQ(p[13].substr(0, 22), "...........########...");
     for (int y : {12, 14}) EXPECT_EQ(p[y].find('#'), std::string::npos) << y;
 
-    FontSpec spec = font->Spec();
-    spec.underline = true;
-    spec.strikeOut = true;
-    std::shared_ptr<FontFace> decorated = RealizeFont(spec);
+    LogicalFont logical = font->Logical();
+    logical.underline = true;
+    logical.strikeOut = true;
+    std::shared_ptr<FontFace> decorated = RealizeFont(logical);
     ASSERT_TRUE(decorated);
     std::fill(surface.pixels.begin(), surface.pixels.end(), kGrey);
     TextLine spaces = SplitTextLines("  ", false)[0];
