@@ -26,6 +26,17 @@ struct Child {
     int err = -1;
 };
 
+// Ends the child when a failed assertion leaves the test early.
+struct Reaper {
+    Child& child;
+    ~Reaper() {
+        if (child.pid > 0 && waitpid(child.pid, nullptr, WNOHANG) == 0) {
+            kill(child.pid, SIGKILL);
+            waitpid(child.pid, nullptr, 0);
+        }
+    }
+};
+
 Child Spawn(const std::vector<std::string>& argv, const std::string& display) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return {};
@@ -144,6 +155,7 @@ TEST(SdlWindow, TheWindowHasTheClientSizeTitleIconAndTakesKeysAndCloseRequests) 
     VirtualDisplay display;
     ASSERT_TRUE(display.Running());
     Child probe = StartProbe(display);
+    Reaper reaper{probe};
     unsigned long window = ProbeWindow(display);
     ASSERT_NE(window, 0u);
     std::string id = std::to_string(window);
@@ -197,6 +209,7 @@ TEST(SdlWindow, LosingTheXServerEndsTheProgramWithOneLineAndExitCodeOne) {
         VirtualDisplay display;
         ASSERT_TRUE(display.Running());
         Child probe = StartProbe(display, option);
+        Reaper reaper{probe};
         std::this_thread::sleep_for(200ms);
         display.Kill(SIGKILL);
         EXPECT_EQ(WaitFor(probe.pid), 1) << (option ? option : "busy");
