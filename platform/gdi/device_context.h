@@ -47,6 +47,15 @@ bool DestroyDC(HDC dc);
 // Makes the DC hold `object` (of `kind`, already checked selectable) and returns what it held.
 HGDIOBJ SwapSelection(DeviceContext& dc, Kind kind, HGDIOBJ handle, ObjectHeader& object);
 
+// The swap alone, for kinds whose selection changes nothing else in the DC (all but bitmaps).
+inline HGDIOBJ ExchangeSelection(DeviceContext& dc, Kind kind, HGDIOBJ handle, ObjectHeader& object) {
+    Selection previous = dc.Selected(kind);
+    Hold(object);
+    dc.Selected(kind) = Selection{handle, &object};
+    Release(previous.handle, previous.object, kind);
+    return previous.handle;
+}
+
 // The pixel value a colour takes on the DC's surface.
 inline uint32_t PixelFor(const DeviceContext& dc, COLORREF color) {
     // Plain and palette-relative RGB values carry their colour; other forms paint black.

@@ -36,7 +36,7 @@ namespace {
     return store ? store->FindHeader(handle) : nullptr;
 }
 
-void Destroy(HGDIOBJ handle, Kind kind) {
+[[gnu::always_inline]] inline void Destroy(HGDIOBJ handle, Kind kind) {
     switch (kind) {
     case Kind::Bitmap: bitmaps.Destroy(handle); return;
     case Kind::Pen: pens.Destroy(handle); return;
@@ -49,18 +49,12 @@ void Destroy(HGDIOBJ handle, Kind kind) {
 
 ObjectHeader* FindObject(HGDIOBJ handle, Kind& kind) { return Lookup(handle, kind); }
 
-void Release(HGDIOBJ handle, ObjectHeader* object, Kind kind) {
-    if (!object) return;
-    if (--object->selections == 0 && object->deletePending) Destroy(handle, kind);
-}
+void DestroyObject(HGDIOBJ handle, Kind kind) { Destroy(handle, kind); }
 
+// The surface changes first, so the DC never draws into a bitmap it has let go of.
 HGDIOBJ SwapSelection(DeviceContext& dc, Kind kind, HGDIOBJ handle, ObjectHeader& object) {
-    Selection previous = dc.Selected(kind);
-    Hold(object);
-    dc.Selected(kind) = Selection{handle, &object};
     if (kind == Kind::Bitmap) UseBitmapSurface(dc, static_cast<Bitmap&>(object));
-    Release(previous.handle, previous.object, kind);
-    return previous.handle;
+    return ExchangeSelection(dc, kind, handle, object);
 }
 
 }  // namespace gdi
@@ -72,6 +66,8 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
     Kind kind;
     ObjectHeader* header = Lookup(object, kind);
     if (!target || !header || kind == Kind::DeviceContext) return nullptr;
+    // A frame selects a pen in and back out per star: that swap is inlined here.
+    if (kind == Kind::Pen) return ExchangeSelection(*target, Kind::Pen, object, *header);
     if (kind == Kind::Bitmap && !CanSelectBitmap(*target, object, static_cast<Bitmap&>(*header)))
         return nullptr;
     return SwapSelection(*target, kind, object, *header);
