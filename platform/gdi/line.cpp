@@ -95,24 +95,37 @@ struct Walk {
     return w;
 }
 
+// The minor step is taken through a mask rather than a branch: along a slope it comes and goes
+// in no pattern a predictor could learn.
 [[gnu::always_inline]] inline void Paint(uint32_t* pixels, Walk w, uint32_t pixel) {
     for (int64_t n = w.count; n > 0; --n) {
         pixels[w.at] = pixel;
-        w.at += w.majorStep;
         w.r += w.twoRise;
-        if (w.r >= w.twoLength) {
-            w.r -= w.twoLength;
-            w.at += w.minorStep;
-        }
+        int64_t minor = ~((w.r - w.twoLength) >> 63);  // all ones when r reaches 2·length
+        w.r -= w.twoLength & minor;
+        w.at += w.majorStep + (w.minorStep & minor);
     }
 }
 
 // A segment whose two ends lie inside the surface is painted whole from step 0, where m is 0:
-// nothing to clip, nothing to divide.
+// nothing to clip, nothing to divide, and its coordinates differ by less than the surface's size.
 [[gnu::always_inline]] inline void DrawWhole(Surface& surface, POINT from, POINT to, uint32_t pixel) {
-    Frame f = FrameOf(from, to);
-    if (f.length == 0) return;
-    Paint(surface.pixels.data(), WalkOf(f, surface.width, 0, f.length - 1, 0, f.length - f.bias), pixel);
+    int32_t dx = to.x - from.x, dy = to.y - from.y;
+    int32_t across = dx < 0 ? -dx : dx, down = dy < 0 ? -dy : dy;
+    bool xMajor = across >= down;
+    int32_t length = xMajor ? across : down, rise = xMajor ? down : across;
+    if (length == 0) return;
+    ptrdiff_t stride = surface.width;
+    ptrdiff_t xStep = dx < 0 ? -1 : 1, yStep = dy < 0 ? -stride : stride;
+    Walk w;
+    w.at = ptrdiff_t(from.y) * stride + from.x;
+    w.majorStep = xMajor ? xStep : yStep;
+    w.minorStep = xMajor ? yStep : xStep;
+    w.r = length - ((xMajor ? dy : dx) > 0 ? 1 : 0);
+    w.twoRise = 2 * int64_t(rise);
+    w.twoLength = 2 * int64_t(length);
+    w.count = length;
+    Paint(surface.pixels.data(), w, pixel);
 }
 
 // The steps inside `clip` of a segment that crosses its edge, entered at the first of them.
