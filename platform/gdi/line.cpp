@@ -29,7 +29,7 @@ struct Frame {
     int64_t bias;
 };
 
-[[gnu::always_inline]] inline Frame FrameOf(POINT from, POINT to) {
+Frame FrameOf(POINT from, POINT to) {
     int64_t dx = int64_t(to.x) - from.x, dy = int64_t(to.y) - from.y;
     Frame f;
     f.xMajor = std::llabs(dx) >= std::llabs(dy);
@@ -82,10 +82,11 @@ struct Walk {
 };
 
 // The walk over steps first … last, where m(first) = q with remainder r.
-[[gnu::always_inline]] inline Walk WalkOf(const Frame& f, ptrdiff_t stride, int64_t first, int64_t last, int64_t q, int64_t r) {
+Walk WalkOf(const Frame& f, ptrdiff_t stride, int64_t first, int64_t last, int64_t q, int64_t r) {
     int64_t major = f.major0 + f.majorSign * first, minor = f.minor0 + f.minorSign * q;
     Walk w;
-    w.at = f.xMajor ? ptrdiff_t(minor) * stride + ptrdiff_t(major) : ptrdiff_t(major) * stride + ptrdiff_t(minor);
+    w.at = f.xMajor ? ptrdiff_t(minor) * stride + ptrdiff_t(major)
+                    : ptrdiff_t(major) * stride + ptrdiff_t(minor);
     w.majorStep = f.xMajor ? f.majorSign : f.majorSign * stride;
     w.minorStep = f.xMajor ? f.minorSign * stride : f.minorSign;
     w.r = r;
@@ -140,7 +141,9 @@ struct Walk {
     Paint(surface.pixels.data(), WalkOf(f, surface.width, first, last, q, r), pixel);
 }
 
-bool InsideSurface(POINT p, const Surface& s) { return uint32_t(p.x) < uint32_t(s.width) && uint32_t(p.y) < uint32_t(s.height); }
+bool InsideSurface(POINT p, const Surface& s) {
+    return uint32_t(p.x) < uint32_t(s.width) && uint32_t(p.y) < uint32_t(s.height);
+}
 
 }  // namespace
 
@@ -157,8 +160,7 @@ namespace {
     ForEachClipRect(dc, [&](const RECT& clip) { DrawSegment(*dc.surface, clip, from, to, pixel); });
 }
 
-}  // namespace
-
+// Paints from → to where the DC may draw.
 void DrawLine(const DeviceContext& dc, POINT from, POINT to, uint32_t pixel) {
     Surface& surface = *dc.surface;
     // A star's segment usually lies inside an unclipped frame surface: no clip rectangles then.
@@ -167,6 +169,8 @@ void DrawLine(const DeviceContext& dc, POINT from, POINT to, uint32_t pixel) {
     else
         DrawInEachClipRect(dc, from, to, pixel);
 }
+
+}  // namespace
 
 }  // namespace gdi
 
@@ -177,7 +181,7 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
     if (!target) return FALSE;
     const Pen* pen = target->SelectedObject<Pen>(Kind::Pen);
     POINT from = target->position, to{x, y};
-    target->position = to;
+    SetPosition(*target, x, y);
     if (pen && !pen->null) DrawLine(*target, from, to, PixelFor(*target, pen->color));
     return TRUE;
 }

@@ -5,15 +5,11 @@
 #pragma once
 #include <windows.h>
 
-#include "gdi/device_context.h"
 #include "gdi/surface.h"
 
 namespace gdi {
 
 // Paints the pixels of from → to that lie inside `clip` (which lies inside the surface).
 void DrawSegment(Surface& surface, const RECT& clip, POINT from, POINT to, uint32_t pixel);
-
-// Paints from → to where the DC may draw.
-void DrawLine(const DeviceContext& dc, POINT from, POINT to, uint32_t pixel);
 
 }  // namespace gdi

@@ -36,11 +36,12 @@ namespace {
     return store ? store->FindHeader(handle) : nullptr;
 }
 
+// For a handle whose object has just been found.
 [[gnu::always_inline]] inline void Destroy(HGDIOBJ handle, Kind kind) {
     switch (kind) {
-    case Kind::Bitmap: bitmaps.Destroy(handle); return;
-    case Kind::Pen: pens.Destroy(handle); return;
-    case Kind::Brush: brushes.Destroy(handle); return;
+    case Kind::Bitmap: bitmaps.DestroyFound(handle); return;
+    case Kind::Pen: pens.DestroyFound(handle); return;
+    case Kind::Brush: brushes.DestroyFound(handle); return;
     default: StoreOf(kind)->Destroy(handle); return;
     }
 }
@@ -57,35 +58,56 @@ HGDIOBJ SwapSelection(DeviceContext& dc, Kind kind, HGDIOBJ handle, ObjectHeader
     return ExchangeSelection(dc, kind, handle, object);
 }
 
-}  // namespace gdi
+namespace {
 
-using namespace gdi;
-
-HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
-    DeviceContext* target = FindDC(dc);
-    Kind kind;
-    ObjectHeader* header = Lookup(object, kind);
-    if (!target || !header || kind == Kind::DeviceContext) return nullptr;
-    // A frame selects a pen in and back out per star: that swap is inlined here.
-    if (kind == Kind::Pen) return ExchangeSelection(*target, Kind::Pen, object, *header);
-    if (kind == Kind::Bitmap && !CanSelectBitmap(*target, object, static_cast<Bitmap&>(*header)))
-        return nullptr;
-    return SwapSelection(*target, kind, object, *header);
+// DeleteObject of an object other than a DC, just found.
+[[gnu::always_inline]] inline BOOL DeleteFound(HGDIOBJ handle, ObjectHeader& object, Kind kind) {
+    if (object.stock) return TRUE;
+    // Like the platform, a selected object lives on until its last DC lets it go.
+    if (object.selections > 0) {
+        object.deletePending = true;
+        return TRUE;
+    }
+    Destroy(handle, kind);
+    return TRUE;
 }
 
-BOOL WINAPI DeleteObject(HGDIOBJ object) {
+// SelectObject and DeleteObject for any handle: the kind comes from its tag.
+[[gnu::noinline]] HGDIOBJ SelectAny(DeviceContext& target, HGDIOBJ object) {
+    Kind kind;
+    ObjectHeader* header = Lookup(object, kind);
+    if (!header || kind == Kind::DeviceContext) return nullptr;
+    if (kind == Kind::Bitmap && !CanSelectBitmap(target, object, static_cast<Bitmap&>(*header)))
+        return nullptr;
+    return SwapSelection(target, kind, object, *header);
+}
+
+[[gnu::noinline]] BOOL DeleteAny(HGDIOBJ object) {
     Kind kind;
     ObjectHeader* header = Lookup(object, kind);
     if (!header) return FALSE;
     if (kind == Kind::DeviceContext) return DestroyDC(HDC(object));
-    if (header->stock) return TRUE;
-    // Like the platform, a selected object lives on until its last DC lets it go.
-    if (header->selections > 0) {
-        header->deletePending = true;
-        return TRUE;
-    }
-    Destroy(object, kind);
-    return TRUE;
+    return DeleteFound(object, *header, kind);
+}
+
+}  // namespace
+
+}  // namespace gdi
+
+using namespace gdi;
+
+// A frame selects, selects back and deletes a pen per star: pens are tried first, inline, and
+// every other kind goes the general way.
+HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
+    DeviceContext* target = FindDC(dc);
+    if (!target) return nullptr;
+    if (Pen* pen = pens.Find(object)) return ExchangeSelection(*target, Kind::Pen, object, *pen);
+    return SelectAny(*target, object);
+}
+
+BOOL WINAPI DeleteObject(HGDIOBJ object) {
+    if (Pen* pen = pens.Find(object)) return DeleteFound(object, *pen, Kind::Pen);
+    return DeleteAny(object);
 }
 
 DWORD WINAPI GetObjectType(HGDIOBJ object) {

@@ -95,6 +95,8 @@ public:
 
     ObjectHeader* FindHeader(HGDIOBJ handle) const override { return Find(handle); }
     void Destroy(HGDIOBJ handle) override { table_.Erase(uintptr_t(handle)); }
+    // Destroy for a handle that Find has just accepted.
+    void DestroyFound(HGDIOBJ handle) { table_.EraseFound(uintptr_t(handle)); }
     size_t CreatedCount() const override { return table_.Count() - stockCount_; }
 
 private:

@@ -61,11 +61,7 @@ protected:
     // A free slot for a new object, or null when every slot a handle can name is taken; the
     // caller fills `object` and then calls Occupied.
     Slot* FreeSlot() {
-        if (freeHead_ == 0) {
-            if (slotCount_ == HandleLayout::kSlotMask) return nullptr;
-            if (slotCount_ % kChunkSlots == 0) chunks_.push_back(std::make_unique<Chunk>());
-            freeHead_ = ++slotCount_;
-        }
+        if (freeHead_ == 0 && !Grow()) return nullptr;
         return &SlotAt(freeHead_ - 1);
     }
 
@@ -79,6 +75,8 @@ protected:
     }
 
     Slot* MutableSlotOf(uintptr_t handle) { return const_cast<Slot*>(SlotOf(handle)); }
+    // The slot of a handle that Find has just accepted.
+    Slot& LiveSlot(uintptr_t handle) { return SlotAt(uint32_t(handle & HandleLayout::kSlotMask) - 1); }
 
     // Retires the slot's generation so every handle to it goes stale.
     void Vacate(Slot& s, uintptr_t handle) {
@@ -93,6 +91,14 @@ private:
     // Slots live in fixed chunks, so objects keep their address while the table grows.
     static constexpr uint32_t kChunkSlots = 128;
     using Chunk = std::array<Slot, kChunkSlots>;
+
+    // Adds a free slot; kept out of line, as it is rare, so that creation stays small.
+    [[gnu::noinline]] bool Grow() {
+        if (slotCount_ == HandleLayout::kSlotMask) return false;
+        if (slotCount_ % kChunkSlots == 0) chunks_.push_back(std::make_unique<Chunk>());
+        freeHead_ = ++slotCount_;
+        return true;
+    }
 
     Slot& SlotAt(uint32_t slot) const { return (*chunks_[slot / kChunkSlots])[slot % kChunkSlots]; }
 
@@ -169,6 +175,13 @@ public:
         s->object.reset();
         this->Vacate(*s, handle);
         return true;
+    }
+
+    // Erase for a handle that Find has just accepted, without checking it again.
+    void EraseFound(uintptr_t handle) {
+        auto& s = this->LiveSlot(handle);
+        s.object.reset();
+        this->Vacate(s, handle);
     }
 };
 
