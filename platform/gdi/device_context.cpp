@@ -69,6 +69,6 @@ BOOL WINAPI MoveToEx(HDC dc, int x, int y, LPPOINT previous) {
     DeviceContext* target = FindDC(dc);
     if (!target) return FALSE;
     if (previous) *previous = target->position;
-    target->position = POINT{x, y};
+    SetPosition(*target, x, y);
     return TRUE;
 }

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <array>
+#include <cstddef>
+#include <cstring>
 
 #include "gdi/object_table.h"
 #include "gdi/region.h"
@@ -44,8 +46,25 @@ inline DeviceContext* FindDC(HDC dc) { return deviceContexts.Find(dc); }
 // Deletes any DC, releasing what it holds selected.
 bool DestroyDC(HDC dc);
 
+// The current position is stored as one 8-byte word: LineTo loads it whole right after
+// MoveToEx, and a load cannot be served from two 4-byte stores still in flight.
+inline void SetPosition(DeviceContext& dc, LONG x, LONG y) {
+    static_assert(sizeof(POINT) == sizeof(uint64_t) && offsetof(POINT, y) == sizeof(LONG));
+    uint64_t word = uint64_t(uint32_t(x)) | uint64_t(uint32_t(y)) << 32;
+    std::memcpy(&dc.position, &word, sizeof word);
+}
+
 // Makes the DC hold `object` (of `kind`, already checked selectable) and returns what it held.
 HGDIOBJ SwapSelection(DeviceContext& dc, Kind kind, HGDIOBJ handle, ObjectHeader& object);
+
+// The swap alone, for kinds whose selection changes nothing else in the DC (all but bitmaps).
+inline HGDIOBJ ExchangeSelection(DeviceContext& dc, Kind kind, HGDIOBJ handle, ObjectHeader& object) {
+    Selection previous = dc.Selected(kind);
+    Hold(object);
+    dc.Selected(kind) = Selection{handle, &object};
+    Release(previous.handle, previous.object, kind);
+    return previous.handle;
+}
 
 // The pixel value a colour takes on the DC's surface.
 inline uint32_t PixelFor(const DeviceContext& dc, COLORREF color) {

@@ -73,38 +73,104 @@ bool Inside(POINT p, const RECT& r) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
+// A segment's pixels as a walk over the surface: `count` steps from pixel index `at`, each
+// moving `majorStep`, and `minorStep` too when the remainder r (m(i)'s, in [0, 2·length))
+// reaches 2·length.
+struct Walk {
+    ptrdiff_t at, majorStep, minorStep;
+    int64_t r, twoRise, twoLength, count;
+};
+
+// The walk over steps first … last, where m(first) = q with remainder r.
+Walk WalkOf(const Frame& f, ptrdiff_t stride, int64_t first, int64_t last, int64_t q, int64_t r) {
+    int64_t major = f.major0 + f.majorSign * first, minor = f.minor0 + f.minorSign * q;
+    Walk w;
+    w.at = f.xMajor ? ptrdiff_t(minor) * stride + ptrdiff_t(major)
+                    : ptrdiff_t(major) * stride + ptrdiff_t(minor);
+    w.majorStep = f.xMajor ? f.majorSign : f.majorSign * stride;
+    w.minorStep = f.xMajor ? f.minorSign * stride : f.minorSign;
+    w.r = r;
+    w.twoRise = 2 * f.rise;
+    w.twoLength = 2 * f.length;
+    w.count = last - first + 1;
+    return w;
+}
+
+// The minor step is taken through a mask rather than a branch: along a slope it comes and goes
+// in no pattern a predictor could learn.
+[[gnu::always_inline]] inline void Paint(uint32_t* pixels, Walk w, uint32_t pixel) {
+    for (int64_t n = w.count; n > 0; --n) {
+        pixels[w.at] = pixel;
+        w.r += w.twoRise;
+        int64_t minor = ~((w.r - w.twoLength) >> 63);  // all ones when r reaches 2·length
+        w.r -= w.twoLength & minor;
+        w.at += w.majorStep + (w.minorStep & minor);
+    }
+}
+
+// A segment whose two ends lie inside the surface is painted whole from step 0, where m is 0:
+// nothing to clip, nothing to divide, and its coordinates differ by less than the surface's size.
+[[gnu::always_inline]] inline void DrawWhole(Surface& surface, POINT from, POINT to, uint32_t pixel) {
+    int32_t dx = to.x - from.x, dy = to.y - from.y;
+    int32_t across = dx < 0 ? -dx : dx, down = dy < 0 ? -dy : dy;
+    bool xMajor = across >= down;
+    int32_t length = xMajor ? across : down, rise = xMajor ? down : across;
+    if (length == 0) return;
+    ptrdiff_t stride = surface.width;
+    ptrdiff_t xStep = dx < 0 ? -1 : 1, yStep = dy < 0 ? -stride : stride;
+    Walk w;
+    w.at = ptrdiff_t(from.y) * stride + from.x;
+    w.majorStep = xMajor ? xStep : yStep;
+    w.minorStep = xMajor ? yStep : xStep;
+    w.r = length - ((xMajor ? dy : dx) > 0 ? 1 : 0);
+    w.twoRise = 2 * int64_t(rise);
+    w.twoLength = 2 * int64_t(length);
+    w.count = length;
+    Paint(surface.pixels.data(), w, pixel);
+}
+
+// The steps inside `clip` of a segment that crosses its edge, entered at the first of them.
+[[gnu::noinline]] void DrawClipped(Surface& surface, const RECT& clip, POINT from, POINT to, uint32_t pixel) {
+    Frame f = FrameOf(from, to);
+    if (f.length == 0) return;
+    int64_t first, last;
+    if (!ClipSteps(f, clip, first, last)) return;
+    int64_t twoLength = 2 * f.length;
+    Wide numerator = Wide(2 * f.rise) * first + (f.length - f.bias);
+    int64_t q = int64_t(numerator / twoLength), r = int64_t(numerator % twoLength);
+    Paint(surface.pixels.data(), WalkOf(f, surface.width, first, last, q, r), pixel);
+}
+
+bool InsideSurface(POINT p, const Surface& s) {
+    return uint32_t(p.x) < uint32_t(s.width) && uint32_t(p.y) < uint32_t(s.height);
+}
+
 }  // namespace
 
 void DrawSegment(Surface& surface, const RECT& clip, POINT from, POINT to, uint32_t pixel) {
-    Frame f = FrameOf(from, to);
-    if (f.length == 0) return;
-    // Walk steps first … last with m(i) = q and remainder r in [0, 2·length). A segment whose two
-    // ends lie inside needs no clipping and starts at step 0, where m is 0.
-    int64_t twoLength = 2 * f.length, twoRise = 2 * f.rise;
-    int64_t first = 0, last = f.length - 1, q = 0, r = f.length - f.bias;
-    if (!(Inside(from, clip) && Inside(to, clip))) {
-        if (!ClipSteps(f, clip, first, last)) return;
-        Wide numerator = Wide(twoRise) * first + r;
-        q = int64_t(numerator / twoLength);
-        r = int64_t(numerator % twoLength);
-    }
-    int64_t major = f.major0 + f.majorSign * first, minor = f.minor0 + f.minorSign * q;
-    ptrdiff_t stride = surface.width;
-    ptrdiff_t at = f.xMajor ? ptrdiff_t(minor) * stride + ptrdiff_t(major)
-                            : ptrdiff_t(major) * stride + ptrdiff_t(minor);
-    ptrdiff_t majorStep = f.xMajor ? f.majorSign : f.majorSign * stride;
-    ptrdiff_t minorStep = f.xMajor ? f.minorSign * stride : f.minorSign;
-    uint32_t* pixels = surface.pixels.data();
-    for (int64_t n = last - first; n >= 0; --n) {
-        pixels[at] = pixel;
-        at += majorStep;
-        r += twoRise;
-        if (r >= twoLength) {
-            r -= twoLength;
-            at += minorStep;
-        }
-    }
+    if (Inside(from, clip) && Inside(to, clip))
+        DrawWhole(surface, from, to, pixel);
+    else
+        DrawClipped(surface, clip, from, to, pixel);
 }
+
+namespace {
+
+[[gnu::noinline]] void DrawInEachClipRect(const DeviceContext& dc, POINT from, POINT to, uint32_t pixel) {
+    ForEachClipRect(dc, [&](const RECT& clip) { DrawSegment(*dc.surface, clip, from, to, pixel); });
+}
+
+// Paints from → to where the DC may draw.
+void DrawLine(const DeviceContext& dc, POINT from, POINT to, uint32_t pixel) {
+    Surface& surface = *dc.surface;
+    // A star's segment usually lies inside an unclipped frame surface: no clip rectangles then.
+    if (!dc.clipped && InsideSurface(from, surface) && InsideSurface(to, surface))
+        DrawWhole(surface, from, to, pixel);
+    else
+        DrawInEachClipRect(dc, from, to, pixel);
+}
+
+}  // namespace
 
 }  // namespace gdi
 
@@ -114,13 +180,8 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
     DeviceContext* target = FindDC(dc);
     if (!target) return FALSE;
     const Pen* pen = target->SelectedObject<Pen>(Kind::Pen);
-    POINT to{x, y};
-    if (pen && !pen->null) {
-        uint32_t pixel = PixelFor(*target, pen->color);
-        ForEachClipRect(*target, [&](const RECT& clip) {
-            DrawSegment(*target->surface, clip, target->position, to, pixel);
-        });
-    }
-    target->position = to;
+    POINT from = target->position, to{x, y};
+    SetPosition(*target, x, y);
+    if (pen && !pen->null) DrawLine(*target, from, to, PixelFor(*target, pen->color));
     return TRUE;
 }

@@ -36,11 +36,12 @@ namespace {
     return store ? store->FindHeader(handle) : nullptr;
 }
 
-void Destroy(HGDIOBJ handle, Kind kind) {
+// For a handle whose object has just been found.
+[[gnu::always_inline]] inline void Destroy(HGDIOBJ handle, Kind kind) {
     switch (kind) {
-    case Kind::Bitmap: bitmaps.Destroy(handle); return;
-    case Kind::Pen: pens.Destroy(handle); return;
-    case Kind::Brush: brushes.Destroy(handle); return;
+    case Kind::Bitmap: bitmaps.DestroyFound(handle); return;
+    case Kind::Pen: pens.DestroyFound(handle); return;
+    case Kind::Brush: brushes.DestroyFound(handle); return;
     default: StoreOf(kind)->Destroy(handle); return;
     }
 }
@@ -49,47 +50,64 @@ void Destroy(HGDIOBJ handle, Kind kind) {
 
 ObjectHeader* FindObject(HGDIOBJ handle, Kind& kind) { return Lookup(handle, kind); }
 
-void Release(HGDIOBJ handle, ObjectHeader* object, Kind kind) {
-    if (!object) return;
-    if (--object->selections == 0 && object->deletePending) Destroy(handle, kind);
+void DestroyObject(HGDIOBJ handle, Kind kind) { Destroy(handle, kind); }
+
+// The surface changes first, so the DC never draws into a bitmap it has let go of.
+HGDIOBJ SwapSelection(DeviceContext& dc, Kind kind, HGDIOBJ handle, ObjectHeader& object) {
+    if (kind == Kind::Bitmap) UseBitmapSurface(dc, static_cast<Bitmap&>(object));
+    return ExchangeSelection(dc, kind, handle, object);
 }
 
-HGDIOBJ SwapSelection(DeviceContext& dc, Kind kind, HGDIOBJ handle, ObjectHeader& object) {
-    Selection previous = dc.Selected(kind);
-    Hold(object);
-    dc.Selected(kind) = Selection{handle, &object};
-    if (kind == Kind::Bitmap) UseBitmapSurface(dc, static_cast<Bitmap&>(object));
-    Release(previous.handle, previous.object, kind);
-    return previous.handle;
+namespace {
+
+// DeleteObject of an object other than a DC, just found.
+[[gnu::always_inline]] inline BOOL DeleteFound(HGDIOBJ handle, ObjectHeader& object, Kind kind) {
+    if (object.stock) return TRUE;
+    // Like the platform, a selected object lives on until its last DC lets it go.
+    if (object.selections > 0) {
+        object.deletePending = true;
+        return TRUE;
+    }
+    Destroy(handle, kind);
+    return TRUE;
 }
+
+// SelectObject and DeleteObject for any handle: the kind comes from its tag.
+[[gnu::noinline]] HGDIOBJ SelectAny(DeviceContext& target, HGDIOBJ object) {
+    Kind kind;
+    ObjectHeader* header = Lookup(object, kind);
+    if (!header || kind == Kind::DeviceContext) return nullptr;
+    if (kind == Kind::Bitmap && !CanSelectBitmap(target, object, static_cast<Bitmap&>(*header)))
+        return nullptr;
+    return SwapSelection(target, kind, object, *header);
+}
+
+[[gnu::noinline]] BOOL DeleteAny(HGDIOBJ object) {
+    Kind kind;
+    ObjectHeader* header = Lookup(object, kind);
+    if (!header) return FALSE;
+    if (kind == Kind::DeviceContext) return DestroyDC(HDC(object));
+    return DeleteFound(object, *header, kind);
+}
+
+}  // namespace
 
 }  // namespace gdi
 
 using namespace gdi;
 
+// A frame selects, selects back and deletes a pen per star: pens are tried first, inline, and
+// every other kind goes the general way.
 HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
     DeviceContext* target = FindDC(dc);
-    Kind kind;
-    ObjectHeader* header = Lookup(object, kind);
-    if (!target || !header || kind == Kind::DeviceContext) return nullptr;
-    if (kind == Kind::Bitmap && !CanSelectBitmap(*target, object, static_cast<Bitmap&>(*header)))
-        return nullptr;
-    return SwapSelection(*target, kind, object, *header);
+    if (!target) return nullptr;
+    if (Pen* pen = pens.Find(object)) return ExchangeSelection(*target, Kind::Pen, object, *pen);
+    return SelectAny(*target, object);
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ object) {
-    Kind kind;
-    ObjectHeader* header = Lookup(object, kind);
-    if (!header) return FALSE;
-    if (kind == Kind::DeviceContext) return DestroyDC(HDC(object));
-    if (header->stock) return TRUE;
-    // Like the platform, a selected object lives on until its last DC lets it go.
-    if (header->selections > 0) {
-        header->deletePending = true;
-        return TRUE;
-    }
-    Destroy(object, kind);
-    return TRUE;
+    if (Pen* pen = pens.Find(object)) return DeleteFound(object, *pen, Kind::Pen);
+    return DeleteAny(object);
 }
 
 DWORD WINAPI GetObjectType(HGDIOBJ object) {

@@ -58,9 +58,13 @@ inline bool KindOfHandle(HGDIOBJ handle, Kind& kind) {
 ObjectHeader* FindObject(HGDIOBJ handle, Kind& kind);
 
 // Selection bookkeeping for DCs: Hold when a DC takes an object, Release when it lets go
-// (which destroys an object whose deletion was pending).
+// (which destroys an object whose deletion was pending). Both are inline: a frame selects
+// and lets go of a pen per star.
 inline void Hold(ObjectHeader& object) { ++object.selections; }
-void Release(HGDIOBJ handle, ObjectHeader* object, Kind kind);
+void DestroyObject(HGDIOBJ handle, Kind kind);
+inline void Release(HGDIOBJ handle, ObjectHeader* object, Kind kind) {
+    if (object && --object->selections == 0 && object->deletePending) DestroyObject(handle, kind);
+}
 
 // A kind's table: records of type T (which derives from ObjectHeader) built in place. A kind
 // with stock objects or a default selection derives from it and overrides those. Tables are
@@ -91,6 +95,8 @@ public:
 
     ObjectHeader* FindHeader(HGDIOBJ handle) const override { return Find(handle); }
     void Destroy(HGDIOBJ handle) override { table_.Erase(uintptr_t(handle)); }
+    // Destroy for a handle that Find has just accepted.
+    void DestroyFound(HGDIOBJ handle) { table_.EraseFound(uintptr_t(handle)); }
     size_t CreatedCount() const override { return table_.Count() - stockCount_; }
 
 private:

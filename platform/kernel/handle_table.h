@@ -53,33 +53,37 @@ public:
 protected:
     struct Slot {
         Holder object;
+        uintptr_t handle = 0;  // the handle that names the live object; 0 while the slot is free
         uint32_t generation = 1;
+        uint32_t nextFree = 0;  // free slots form a list: the next one's slot + 1, 0 at its end
     };
 
     // A free slot for a new object, or null when every slot a handle can name is taken; the
     // caller fills `object` and then calls Occupied.
     Slot* FreeSlot() {
-        if (freeSlots_.empty()) {
-            if (slotCount_ == HandleLayout::kSlotMask) return nullptr;
-            if (slotCount_ % kChunkSlots == 0) chunks_.push_back(std::make_unique<Chunk>());
-            freeSlots_.push_back(slotCount_++);
-        }
-        return &SlotAt(freeSlots_.back());
+        if (freeHead_ == 0 && !Grow()) return nullptr;
+        return &SlotAt(freeHead_ - 1);
     }
 
     uintptr_t Occupied() {
-        uint32_t slot = freeSlots_.back();
-        freeSlots_.pop_back();
+        uint32_t slot = freeHead_ - 1;
+        Slot& s = SlotAt(slot);
+        freeHead_ = s.nextFree;
         ++live_;
-        return Encode(slot, SlotAt(slot).generation);
+        s.handle = Encode(slot, s.generation);
+        return s.handle;
     }
 
     Slot* MutableSlotOf(uintptr_t handle) { return const_cast<Slot*>(SlotOf(handle)); }
+    // The slot of a handle that Find has just accepted.
+    Slot& LiveSlot(uintptr_t handle) { return SlotAt(uint32_t(handle & HandleLayout::kSlotMask) - 1); }
 
     // Retires the slot's generation so every handle to it goes stale.
     void Vacate(Slot& s, uintptr_t handle) {
         s.generation = (s.generation + 1) & HandleLayout::kGenerationMask;
-        freeSlots_.push_back(uint32_t((handle & HandleLayout::kSlotMask) - 1));
+        s.handle = 0;
+        s.nextFree = freeHead_;
+        freeHead_ = uint32_t(handle & HandleLayout::kSlotMask);
         --live_;
     }
 
@@ -88,30 +92,38 @@ private:
     static constexpr uint32_t kChunkSlots = 128;
     using Chunk = std::array<Slot, kChunkSlots>;
 
+    // Adds a free slot; kept out of line, as it is rare, so that creation stays small.
+    [[gnu::noinline]] bool Grow() {
+        if (slotCount_ == HandleLayout::kSlotMask) return false;
+        if (slotCount_ % kChunkSlots == 0) chunks_.push_back(std::make_unique<Chunk>());
+        freeHead_ = ++slotCount_;
+        return true;
+    }
+
     Slot& SlotAt(uint32_t slot) const { return (*chunks_[slot / kChunkSlots])[slot % kChunkSlots]; }
 
     static T* Get(const std::unique_ptr<T>& object) { return object.get(); }
-    static T* Get(const std::optional<T>& object) { return object ? const_cast<T*>(&*object) : nullptr; }
+    // A slot with a handle holds its object, so no second test is needed.
+    static T* Get(const std::optional<T>& object) { return const_cast<T*>(&*object); }
 
     uintptr_t Encode(uint32_t slot, uint32_t generation) const {
         return (uintptr_t(tag_) << HandleLayout::kTagShift) |
                (uintptr_t(generation) << HandleLayout::kSlotBits) | uintptr_t(slot + 1);
     }
 
+    // Tag, generation and slot are checked at once: a live slot keeps the whole handle that
+    // names it. A handle without a slot (slot + 1 = 0) wraps to an index past the end.
     const Slot* SlotOf(uintptr_t handle) const {
-        if ((handle >> HandleLayout::kTagShift) != tag_) return nullptr;
-        uintptr_t slotPlusOne = handle & HandleLayout::kSlotMask;
-        uint32_t generation = uint32_t(handle >> HandleLayout::kSlotBits) & HandleLayout::kGenerationMask;
-        if (slotPlusOne == 0 || slotPlusOne > slotCount_) return nullptr;
-        const Slot& s = SlotAt(uint32_t(slotPlusOne - 1));
-        if (s.generation != generation || !s.object) return nullptr;
-        return &s;
+        uint32_t slot = uint32_t(handle & HandleLayout::kSlotMask) - 1;
+        if (slot >= slotCount_) return nullptr;
+        const Slot& s = SlotAt(slot);
+        return s.handle == handle ? &s : nullptr;
     }
 
     uint8_t tag_;
     std::vector<std::unique_ptr<Chunk>> chunks_;
     uint32_t slotCount_ = 0;
-    std::vector<uint32_t> freeSlots_;
+    uint32_t freeHead_ = 0;  // slot + 1 of the first free slot, 0 when none is
     size_t live_ = 0;
 };
 
@@ -163,6 +175,13 @@ public:
         s->object.reset();
         this->Vacate(*s, handle);
         return true;
+    }
+
+    // Erase for a handle that Find has just accepted, without checking it again.
+    void EraseFound(uintptr_t handle) {
+        auto& s = this->LiveSlot(handle);
+        s.object.reset();
+        this->Vacate(s, handle);
     }
 };
 

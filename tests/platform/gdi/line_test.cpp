@@ -145,6 +145,30 @@ TEST(LineTo, DrawsFromTheCurrentPositionWithTheSelectedPen) {
     DeleteObject(green);
 }
 
+// A memory DC has a shortcut for segments that lie wholly inside its bitmap; it must light what
+// the general rule lights, also for ends on the last row and column and just past them.
+TEST(LineTo, AMemoryDcLightsWhatTheSegmentRuleLights) {
+    constexpr int kW = 9, kH = 7;
+    Canvas canvas(kW, kH);
+    SelectObject(canvas.dc, GetStockObject(WHITE_PEN));
+    uint32_t seed = 7;
+    auto next = [&](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % uint32_t(range)) - 1;  // -1 … range - 2
+    };
+    for (int n = 0; n < 3000; ++n) {
+        POINT from{next(kW + 2), next(kH + 2)}, to{next(kW + 2), next(kH + 2)};
+        canvas.Fill(kBlack);
+        MoveToEx(canvas.dc, from.x, from.y, nullptr);
+        LineTo(canvas.dc, to.x, to.y);
+        gdi::Surface expect(kW, kH);
+        gdi::DrawSegment(expect, expect.Bounds(), from, to, kLit);
+        const std::map<COLORREF, char> letters{{kBlack, '.'}, {kWhite, 'w'}};
+        ASSERT_EQ(Picture(canvas.dc, kW, kH, letters), Picture(expect, letters))
+            << "(" << from.x << "," << from.y << ")->(" << to.x << "," << to.y << ")";
+    }
+}
+
 TEST(LineTo, PaintsOnlyInsideASurfaceDcClip) {
     gdi::Surface window(8, 3);
     gdi::Region clip(RECT{0, 0, 3, 3});
