@@ -2,47 +2,25 @@
 
 #include <algorithm>
 
+#include "kernel/byte_reader.h"
+
 namespace kernel {
 namespace {
 
-// Reads little-endian fields of one bounded range; every read checks the bound first.
-class Reader {
-public:
-    Reader(const uint8_t* bytes, size_t end, size_t at) : bytes_(bytes), end_(end), at_(at) {}
-
-    bool Word(WORD& value) {
-        if (end_ - at_ < 2) return false;
-        value = WORD(bytes_[at_] | bytes_[at_ + 1] << 8);
-        at_ += 2;
-        return true;
+// A type or name field: 0xFFFF and an ordinal, or a zero-terminated UTF-16 string.
+bool ReadName(ByteReader& in, ResName& name) {
+    WORD first;
+    if (!in.Word(first)) return false;
+    if (first == 0xFFFF) {
+        name.isOrdinal = true;
+        return in.Word(name.ordinal);
     }
-    bool Dword(DWORD& value) {
-        WORD low, high;
-        if (!Word(low) || !Word(high)) return false;
-        value = DWORD(low) | DWORD(high) << 16;
-        return true;
+    for (WORD unit = first; unit != 0;) {
+        name.text.push_back(char16_t(unit));
+        if (!in.Word(unit)) return false;
     }
-    bool Name(ResName& name) {
-        WORD first;
-        if (!Word(first)) return false;
-        if (first == 0xFFFF) {
-            name.isOrdinal = true;
-            return Word(name.ordinal);
-        }
-        for (WORD unit = first; unit != 0;) {
-            name.text.push_back(char16_t(unit));
-            if (!Word(unit)) return false;
-        }
-        return true;
-    }
-    void AlignTo4() { at_ = (at_ + 3) & ~size_t(3); }
-    size_t At() const { return at_; }
-
-private:
-    const uint8_t* bytes_;
-    size_t end_;
-    size_t at_;
-};
+    return true;
+}
 
 bool SameName(const ResName& a, const ResName& b) {
     return a.isOrdinal == b.isOrdinal && (a.isOrdinal ? a.ordinal == b.ordinal : a.text == b.text);
@@ -65,7 +43,7 @@ std::optional<std::vector<ResEntry>> ParseResFile(const uint8_t* bytes, size_t s
     if (bytes == nullptr) return std::nullopt;
     while (at < size) {
         // Leftover bytes are the start of a record, and must hold one.
-        Reader head(bytes, size, at);
+        ByteReader head(bytes, size, at);
         DWORD dataSize, headerSize;
         if (!head.Dword(dataSize) || !head.Dword(headerSize)) return std::nullopt;
         if (headerSize < kMinHeader || headerSize % 4 != 0 || headerSize > size - at) return std::nullopt;
@@ -73,9 +51,9 @@ std::optional<std::vector<ResEntry>> ParseResFile(const uint8_t* bytes, size_t s
         if (dataSize > size - headerEnd) return std::nullopt;
 
         ResEntry entry;
-        Reader fields(bytes, headerEnd, head.At());
+        ByteReader fields(bytes, headerEnd, head.At());
         DWORD dataVersion, version, characteristics;
-        if (!fields.Name(entry.type) || !fields.Name(entry.name)) return std::nullopt;
+        if (!ReadName(fields, entry.type) || !ReadName(fields, entry.name)) return std::nullopt;
         fields.AlignTo4();
         if (fields.At() > headerEnd) return std::nullopt;
         if (!fields.Dword(dataVersion) || !fields.Word(entry.memoryFlags) || !fields.Word(entry.language) ||
