@@ -69,3 +69,15 @@ colours_of() {  # FILE -> number of distinct colours
 is_overlay_background() {  # FILE
     [ "$(colours_of "$1")" = 1 ] && convert "$1" -format '%[pixel:p{0,0}]' info: | grep -q 'srgb(1,0,0)'
 }
+
+# Starts a command, asks the window manager to close its window, and requires exit code 0.
+expect_close_ends() {  # NAME COMMAND...
+    local name=$1
+    shift
+    "$@" &
+    local pid=$!
+    find_window "starfield window" >/dev/null || fail "$name: no window for the close request"
+    wmctrl -c "starfield window"
+    wait_exit $pid
+    [ "$EXIT_CODE" = 0 ] || fail "$name: close request ended it with exit code $EXIT_CODE"
+}

@@ -63,11 +63,6 @@ end_with_esc starfield-modal
 echo "ok: starfield-modal: title, 405x224, icon, moving text, Esc exit 0"
 
 for program in starfield-basic starfield-modal; do
-    "$bin/$program" &
-    pid=$!
-    find_window "starfield window" >/dev/null || fail "$program: no window for the close request"
-    wmctrl -c "starfield window"
-    wait_exit $pid
-    [ "$EXIT_CODE" = 0 ] || fail "$program: close request ended it with exit code $EXIT_CODE"
+    expect_close_ends "$program" "$bin/$program"
     echo "ok: $program: window manager close request, exit 0"
 done

@@ -48,10 +48,5 @@ for program in starfield-basic starfield-overlay starfield-timed starfield-modal
     echo "ok: $program under Wine: title shown, picture as the native run shows it, Esc exit 0"
 done
 
-wine "$bin/starfield-basic.exe" &
-pid=$!
-find_window "starfield window" >/dev/null || fail "no window for the close request"
-wmctrl -c "starfield window"
-wait_exit $pid
-[ "$EXIT_CODE" = 0 ] || fail "starfield-basic: close request ended it with exit code $EXIT_CODE"
+expect_close_ends starfield-basic wine "$bin/starfield-basic.exe"
 echo "ok: starfield-basic under Wine: close request exit 0"
