@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "star_frame.h"
+#include "frame_baseline.h"
 #include "window_stand_in.h"
 
 StarSettings starSettings = {2, 1, 0};
@@ -42,19 +43,10 @@ void BM_StarFrameStreaks(benchmark::State& state) { RenderFrames(state, 1); }
 void BM_StarFrameDots(benchmark::State& state) { RenderFrames(state, 0); }
 
 void BM_FillRectBitBlt(benchmark::State& state) {
-    RECT clientRect = {0, 0, WIDTH, HEIGHT};
     WindowStandIn window = CreateWindowStandIn(WIDTH, HEIGHT);
-    HBRUSH blackBrush = (HBRUSH)GetStockObject(BLACK_BRUSH);
-    HDC surface = CreateCompatibleDC(window.dc);
-    HBITMAP surfaceBitmap = CreateCompatibleBitmap(window.dc, WIDTH, HEIGHT);
-    HGDIOBJ previous = SelectObject(surface, surfaceBitmap);
-    for (auto _ : state) {
-        FillRect(surface, &clientRect, blackBrush);
-        BitBlt(window.dc, 0, 0, WIDTH, HEIGHT, surface, 0, 0, SRCCOPY);
-    }
-    SelectObject(surface, previous);
-    DeleteObject(surfaceBitmap);
-    DeleteDC(surface);
+    FrameBaseline baseline = CreateFrameBaseline(window);
+    for (auto _ : state) FillAndCopy(baseline, window);
+    DestroyFrameBaseline(baseline);
     DestroyWindowStandIn(window);
 }
 

@@ -9,6 +9,7 @@
 
 #include "common_handlers.h"
 #include "star_frame.h"
+#include "frame_baseline.h"
 #include "window_stand_in.h"
 
 StarSettings starSettings = {2, 1, 0};
@@ -52,16 +53,9 @@ int main() {
     starSettings.trailsOn = 0;
     std::printf("dot frame        %12.0f ns\n", MedianNanoseconds(frame));
 
-    HDC surface = CreateCompatibleDC(window.dc);
-    HBITMAP surfaceBitmap = CreateCompatibleBitmap(window.dc, WIDTH, HEIGHT);
-    HGDIOBJ previous = SelectObject(surface, surfaceBitmap);
-    std::printf("FillRect+BitBlt  %12.0f ns\n", MedianNanoseconds([&] {
-                    FillRect(surface, &clientRect, blackBrush);
-                    BitBlt(window.dc, 0, 0, WIDTH, HEIGHT, surface, 0, 0, SRCCOPY);
-                }));
-    SelectObject(surface, previous);
-    DeleteObject(surfaceBitmap);
-    DeleteDC(surface);
+    FrameBaseline baseline = CreateFrameBaseline(window);
+    std::printf("FillRect+BitBlt  %12.0f ns\n", MedianNanoseconds([&] { FillAndCopy(baseline, window); }));
+    DestroyFrameBaseline(baseline);
 
     DestroyWindowStandIn(window);
     ReleaseStarPool();
