@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include "text_block.h"
 #include "window_stand_in.h"
 
 namespace {
@@ -14,17 +15,10 @@ namespace {
 constexpr int WIDTH = 486;
 constexpr int HEIGHT = 312;
 
-const char OVERLAY_TEXT[] =
-    "page up increase speed ,page down decreases speed :) \r\n\r\n"
-    "Welcome to TALVEX, state of the art \r\n\r\n"
-    "Windows assembler programming.\r\n\r\n"
-    "are all part of writing assembler.\r\n\r\n"
-    "structures, pointers, data sizes etc... \r\n";
-
 HFONT OverlayFont()
 {
     return CreateFontA(15, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Acknowledge -ZTQ-");
+                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, OVERLAY_FONT_FACE);
 }
 
 // The text layer as the overlay sets it up: white on black, opaque, black brush, overlay font.

@@ -6,6 +6,8 @@
 #include <string.h>
 #include <windows.h>
 
+#include "bitmap_pixels.h"
+
 #include <vector>
 
 namespace {
@@ -36,18 +38,7 @@ struct Canvas {
         DeleteObject(brush);
     }
 
-    std::vector<DWORD> Pixels() const {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        std::vector<DWORD> pixels(size_t(width) * size_t(height));
-        GetDIBits(dc, bitmap, 0, UINT(height), pixels.data(), &info, DIB_RGB_COLORS);
-        return pixels;
-    }
+    std::vector<DWORD> Pixels() const { return ReadBitmapPixels(dc, bitmap, width, height); }
 
     // FNV-1a over the pixels, top row first.
     unsigned Hash() const {

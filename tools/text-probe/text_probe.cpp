@@ -5,6 +5,9 @@
 // Faces are ones both platforms find installed; the quality asks for no smoothing explicitly.
 #include <windows.h>
 
+#include "bitmap_pixels.h"
+#include "text_block.h"
+
 #include <stdio.h>
 #include <string.h>
 
@@ -17,13 +20,6 @@ bool showPixels = false;
 const COLORREF PAPER = RGB(90, 90, 90);
 const COLORREF INK = RGB(255, 255, 255);
 const COLORREF CELL = RGB(0, 0, 0);
-
-const char OVERLAY_TEXT[] =
-    "page up increase speed ,page down decreases speed :) \r\n\r\n"
-    "Welcome to TALVEX, state of the art \r\n\r\n"
-    "Windows assembler programming.\r\n\r\n"
-    "are all part of writing assembler.\r\n\r\n"
-    "structures, pointers, data sizes etc... \r\n";
 
 struct FontChoice {
     const char* face;
@@ -64,18 +60,7 @@ struct Canvas {
         DeleteDC(dc);
     }
 
-    std::vector<DWORD> Pixels() const {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        std::vector<DWORD> pixels(size_t(width) * size_t(height));
-        GetDIBits(dc, bitmap, 0, UINT(height), pixels.data(), &info, DIB_RGB_COLORS);
-        return pixels;
-    }
+    std::vector<DWORD> Pixels() const { return ReadBitmapPixels(dc, bitmap, width, height); }
 };
 
 // DIB pixels are 0x00RRGGBB.
