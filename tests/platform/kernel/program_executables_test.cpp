@@ -8,31 +8,10 @@
 
 #include "kernel/module.h"
 #include "kernel/res_file.h"
+#include "program_res.h"
 
-#define EMBEDDED(name)                     \
-    extern "C" const unsigned char name[]; \
-    extern "C" const size_t name##_size;
-EMBEDDED(starfield_basic_res)
-EMBEDDED(starfield_overlay_res)
-EMBEDDED(starfield_timed_res)
-EMBEDDED(starfield_modal_res)
-EMBEDDED(starfield_compact_res)
 
 namespace {
-
-struct Program {
-    const char* name;
-    const unsigned char* res;
-    size_t size;
-};
-
-const Program kPrograms[] = {
-    {"starfield-basic", starfield_basic_res, starfield_basic_res_size},
-    {"starfield-overlay", starfield_overlay_res, starfield_overlay_res_size},
-    {"starfield-timed", starfield_timed_res, starfield_timed_res_size},
-    {"starfield-modal", starfield_modal_res, starfield_modal_res_size},
-    {"starfield-compact", starfield_compact_res, starfield_compact_res_size},
-};
 
 uint32_t Read(const std::vector<uint8_t>& b, size_t at, int bytes) {
     uint32_t v = 0;
@@ -44,7 +23,7 @@ TEST(WindowsPrograms, AreGuiExecutablesWithTheirResources) {
     const std::string bin = STARFIELD_WINDOWS_BIN;
     if (bin.empty()) GTEST_SKIP() << "no Windows build configured";
     int found = 0;
-    for (const Program& p : kPrograms) {
+    for (const ProgramRes& p : kProgramRes) {
         SCOPED_TRACE(p.name);
         std::ifstream file(bin + "/" + p.name + ".exe", std::ios::binary);
         if (!file) continue;

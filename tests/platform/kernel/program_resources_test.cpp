@@ -7,18 +7,11 @@
 
 #include "kernel/module.h"
 #include "kernel/res_file.h"
+#include "program_res.h"
 #include "user/dialog_template.h"
 #include "user/icon_image.h"
 #include "user/icon_resource.h"
 
-#define EMBEDDED(name)                             \
-    extern "C" const unsigned char name[];         \
-    extern "C" const size_t name##_size;
-EMBEDDED(starfield_basic_res)
-EMBEDDED(starfield_overlay_res)
-EMBEDDED(starfield_timed_res)
-EMBEDDED(starfield_modal_res)
-EMBEDDED(starfield_compact_res)
 
 namespace {
 
@@ -26,9 +19,7 @@ constexpr WORD kEnglishUS = 1033;
 constexpr DWORD kStyle = 0x10C80840;  // WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_SETFONT
 
 struct Program {
-    const char* name;
-    const unsigned char* res;
-    size_t size;
+    ProgramRes program;
     LPCSTR templateName;
     size_t templateBytes;
     int16_t x, y, cx, cy;
@@ -36,19 +27,19 @@ struct Program {
 };
 
 const Program kPrograms[] = {
-    {"starfield-basic", starfield_basic_res, starfield_basic_res_size, "MyDialog", 82, 6, 6, 324, 192, "DLGCLASS"},
-    {"starfield-overlay", starfield_overlay_res, starfield_overlay_res_size, "MyDialog", 82, 6, 6, 324, 192, "DLGCLASS"},
-    {"starfield-timed", starfield_timed_res, starfield_timed_res_size, "MyDialog", 82, 6, 6, 324, 192, "DLGCLASS"},
-    {"starfield-modal", starfield_modal_res, starfield_modal_res_size, MAKEINTRESOURCEA(101), 66, 10, 10, 270, 138, ""},
-    {"starfield-compact", starfield_compact_res, starfield_compact_res_size, "MyDialog", 82, 6, 6, 249, 159, "DLGCLASS"},
+    {kProgramRes[0], "MyDialog", 82, 6, 6, 324, 192, "DLGCLASS"},
+    {kProgramRes[1], "MyDialog", 82, 6, 6, 324, 192, "DLGCLASS"},
+    {kProgramRes[2], "MyDialog", 82, 6, 6, 324, 192, "DLGCLASS"},
+    {kProgramRes[3], MAKEINTRESOURCEA(101), 66, 10, 10, 270, 138, ""},
+    {kProgramRes[4], "MyDialog", 82, 6, 6, 249, 159, "DLGCLASS"},
 };
 
-void PrintTo(const Program& p, std::ostream* out) { *out << p.name; }
+void PrintTo(const Program& p, std::ostream* out) { *out << p.program.name; }
 
 class ProgramResources : public ::testing::TestWithParam<Program> {
 protected:
     void SetUp() override {
-        module = kernel::LoadModuleFromRes(GetParam().res, GetParam().size);
+        module = kernel::LoadModuleFromRes(GetParam().program.res, GetParam().program.size);
         ASSERT_NE(module, nullptr);
     }
     void TearDown() override { kernel::UnloadModule(module); }
@@ -121,7 +112,7 @@ TEST_P(ProgramResources, IconGroupOfSixImages) {
 }
 
 TEST_P(ProgramResources, EveryResourceIsUnderLanguage1033) {
-    auto entries = kernel::ParseResFile(GetParam().res, GetParam().size);
+    auto entries = kernel::ParseResFile(GetParam().program.res, GetParam().program.size);
     ASSERT_TRUE(entries);
     EXPECT_EQ(entries->size(), 8u);  // template, icon group, six images
     for (const kernel::ResEntry& e : *entries) EXPECT_EQ(e.language, kEnglishUS);
@@ -140,7 +131,7 @@ TEST_P(ProgramResources, LoadIconGivesThe32PixelImage) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramResources, ::testing::ValuesIn(kPrograms),
                          [](const auto& info) {
-                             std::string name = info.param.name;
+                             std::string name = info.param.program.name;
                              for (char& c : name)
                                  if (c == '-') c = '_';
                              return name;
