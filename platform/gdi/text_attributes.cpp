@@ -2,6 +2,8 @@
 // reports about itself: metrics and the extent of a string.
 #include <windows.h>
 
+#include <utility>
+
 #include "gdi/device_context.h"
 #include "gdi/font_object.h"
 #include "gdi/text_raster.h"
@@ -16,30 +18,26 @@ constexpr BYTE kVectorFont = 0x02;
 constexpr BYTE kTrueTypeFont = 0x04;
 constexpr BYTE kMarked = 0xFF;  // how a TEXTMETRIC flags italic, underline and strike-out
 
+// Sets one attribute of a live DC and returns the value it replaced, or `failure` for a bad DC.
+template <typename T>
+T ExchangeAttribute(HDC dc, T DeviceContext::*attribute, T value, T failure) {
+    DeviceContext* target = FindDC(dc);
+    return target ? std::exchange(target->*attribute, value) : failure;
+}
+
 }  // namespace
 
 COLORREF WINAPI SetTextColor(HDC dc, COLORREF color) {
-    DeviceContext* target = FindDC(dc);
-    if (!target) return CLR_INVALID;
-    COLORREF previous = target->textColor;
-    target->textColor = color;
-    return previous;
+    return ExchangeAttribute(dc, &DeviceContext::textColor, color, COLORREF(CLR_INVALID));
 }
 
 COLORREF WINAPI SetBkColor(HDC dc, COLORREF color) {
-    DeviceContext* target = FindDC(dc);
-    if (!target) return CLR_INVALID;
-    COLORREF previous = target->backgroundColor;
-    target->backgroundColor = color;
-    return previous;
+    return ExchangeAttribute(dc, &DeviceContext::backgroundColor, color, COLORREF(CLR_INVALID));
 }
 
 int WINAPI SetBkMode(HDC dc, int mode) {
-    DeviceContext* target = FindDC(dc);
-    if (!target || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-    int previous = target->backgroundMode;
-    target->backgroundMode = mode;
-    return previous;
+    if (mode != TRANSPARENT && mode != OPAQUE) return 0;
+    return ExchangeAttribute(dc, &DeviceContext::backgroundMode, mode, 0);
 }
 
 int WINAPI GetBkMode(HDC dc) {
