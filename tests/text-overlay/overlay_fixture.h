@@ -1,23 +1,17 @@
 // A headless window with the overlay built on it, from the overlay's start state. The
-// window's dialog procedure handles nothing, so only the overlay draws into it.
+// window's dialog procedure handles nothing, so only the overlay draws into it. The window is
+// narrower than the text's longest line; WideOverlayTest's window holds every line.
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
-#include <ostream>
 #include <vector>
 
+#include "../support/rect_printing.h"
 #include "overlay_layers.h"
 #include "testing/harness.h"
 #include "text_block.h"
-
-inline bool operator==(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-inline void PrintTo(const RECT& r, std::ostream* out) {
-    *out << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
-}
 
 class OverlayTest : public ::testing::Test {
 protected:
@@ -25,7 +19,7 @@ protected:
         harness::UseHeadlessDisplay();
         textBlock = TextBlock{{0, 0, 0, 0}, 1, {0, 0, 0, 0}};
         overlayLayers = OverlayLayers{};
-        window = CreateDialogParamA(GetModuleHandleA(NULL), "OVERLAYTEST", NULL, NothingHandled, 0);
+        window = CreateDialogParamA(GetModuleHandleA(NULL), templateName, NULL, NothingHandled, 0);
         ASSERT_NE(window, nullptr);
         CreateOverlayLayers(window, &clientRect);
         GetClientRect(window, &client);
@@ -56,7 +50,13 @@ protected:
         return size_t(std::count(pixels.begin(), pixels.end(), colour));
     }
 
+    const char* templateName = "OVERLAYTEST";
     HWND window = NULL;
     RECT clientRect{};  // what CreateOverlayLayers read, as a program's clientRect
     RECT client{};
+};
+
+class WideOverlayTest : public OverlayTest {
+protected:
+    WideOverlayTest() { templateName = "OVERLAYWIDE"; }
 };

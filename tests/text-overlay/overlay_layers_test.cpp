@@ -58,9 +58,12 @@ class Composition : public OverlayTest {
 protected:
     void SetUp() override {
         OverlayTest::SetUp();
+        // The window and the back buffer under the copies hold the marker, so a copy that
+        // keys out black shows it.
         HDC dc = GetDC(window);
         HBRUSH marker = CreateSolidBrush(kMarker);
         FillRect(dc, &client, marker);
+        FillRect(overlayLayers.backBuffer, &client, marker);
         DeleteObject(marker);
         ReleaseDC(window, dc);
     }
