@@ -1,23 +1,7 @@
-# A virtual desktop for tests of real windows: Xvfb with the openbox window manager, and
-# helpers to find, drive and photograph a program's window. Sourced by the desktop tests.
+# Helpers for tests of real windows on the virtual desktop (virtual_desktop_start): find,
+# drive and photograph a program's window. Sourced by the desktop tests.
 
-desktop_start() {
-    local n=60
-    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    DESKTOP_XVFB=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    openbox >/dev/null 2>&1 &
-    DESKTOP_WM=$!
-    sleep 0.5
-    trap desktop_stop EXIT
-}
-
-desktop_stop() {
-    kill "$DESKTOP_WM" "$DESKTOP_XVFB" 2>/dev/null
-    wait "$DESKTOP_WM" "$DESKTOP_XVFB" 2>/dev/null
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../support/virtual_desktop.sh"
 
 fail() {
     echo "FAIL: $*" >&2

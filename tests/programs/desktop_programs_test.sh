@@ -7,7 +7,7 @@ bin=$1
 shots=$2
 source "$(dirname "$0")/desktop.sh"
 mkdir -p "$shots"
-desktop_start
+virtual_desktop_start || fail "no virtual desktop"
 
 start_program() {  # PROGRAM WIDTH HEIGHT
     "$bin/$1" &

@@ -15,8 +15,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     DISPLAY= wineboot -i >/dev/null 2>&1
     wineserver -w
 fi
-desktop_start
-trap 'wineserver -k 2>/dev/null; desktop_stop' EXIT
+virtual_desktop_start || fail "no virtual desktop"
+trap 'wineserver -k 2>/dev/null; virtual_desktop_stop' EXIT
 
 for program in starfield-basic starfield-overlay starfield-timed starfield-modal starfield-compact; do
     wine "$bin/$program.exe" &
