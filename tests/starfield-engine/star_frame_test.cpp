@@ -113,6 +113,28 @@ TEST_F(StarFrame, FrameLandsAtTheTargetsOriginAtItsOwnSize) {
             ASSERT_EQ(rgb[3 * (size_t(y) * 450 + x)], x < 400 && y < 300 ? 0 : 255) << x << "," << y;
 }
 
+TEST_F(StarFrame, ClearFillsOnlyFillRectWithFillBrush) {
+    // A non-black brush and a rectangle smaller than the frame: the rest of the frame keeps
+    // the new bitmap's black, and the target beyond the frame is untouched.
+    DestroyWindowStandIn(window);
+    window = CreateWindowStandIn(450, 320);
+    FillTarget(WHITE_BRUSH);
+    ParkAllStars();
+    const RECT fill = {30, 20, 250, 180};
+    HBRUSH brush = CreateSolidBrush(RGB(0, 40, 200));
+    RenderStarFrame(window.dc, &fill, brush);
+    DeleteObject(brush);
+    std::vector<uint8_t> rgb = ReadRgbPixels(window);
+    for (int y = 0; y < 320; y++)
+        for (int x = 0; x < 450; x++) {
+            const bool inFrame = x < 400 && y < 300;
+            const bool inFill = x >= fill.left && x < fill.right && y >= fill.top && y < fill.bottom;
+            const uint8_t* p = &rgb[3 * (size_t(y) * 450 + x)];
+            const COLORREF shown = RGB(p[0], p[1], p[2]);
+            ASSERT_EQ(shown, !inFrame ? RGB(255, 255, 255) : inFill ? RGB(0, 40, 200) : RGB(0, 0, 0)) << x << "," << y;
+        }
+}
+
 TEST_F(StarFrame, FramesHoldNoGdiObjects) {
     HANDLE process = GetCurrentProcess();
     DWORD before = GetGuiResources(process, GR_GDIOBJECTS);

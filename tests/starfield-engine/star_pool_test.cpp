@@ -97,6 +97,30 @@ TEST_F(StarStep, CentreStarStaysUntilItsDepthRunsDown) {
     EXPECT_EQ(RandomState, 0xC0000025u);
 }
 
+TEST_F(StarStep, RaisedSpeedRespawnsEveryStarAtOrBelowIt) {
+    struct Case {
+        LONG depth;
+        DWORD speed;
+        bool respawns;
+    };
+    // A depth equal to the speed last: left there, the star would reach depth 0, which the
+    // projection divides by.
+    const Case cases[] = {
+        {9, 10, true},  {3, 10, true}, {1, 10, true}, {11, 10, false}, {3, 2, false},
+        {2, 1, false},  {6, 5, false}, {1, 2, true},  {10, 10, true},  {2, 2, true},
+        {1, 1, true},
+    };
+    for (const Case& c : cases) {
+        RandomState = 0;
+        starSettings.speed = c.speed;
+        Star(3) = StarRecord{0, 0, c.depth, 200, 150, 200, 150};  // at the centre: never culled
+        StepStar(Star(3));
+        EXPECT_EQ(RandomState != 0, c.respawns) << "depth " << c.depth << ", speed " << c.speed;
+        EXPECT_EQ(Star(3).z, LONG(c.respawns ? STAR_START_DEPTH - c.speed : c.depth - c.speed))
+            << "depth " << c.depth << ", speed " << c.speed;
+    }
+}
+
 TEST_F(StarStep, MarkerCollapsesOnlyTheFirstTrailAfterStreaksReturn) {
     starSettings.trailsOn = 0;
     for (int i = 0; i < STAR_COUNT; i++)
