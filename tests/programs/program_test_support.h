@@ -39,6 +39,15 @@ inline bool IsGrey(COLORREF c) { return GetRValue(c) == GetGValue(c) && GetGValu
 // nothing on standard error.
 void ExpectEveryEndingExitsWithZero(uint64_t at);
 
+// Runs the program (its ProgramEntry) with Page Up held from fetch `at`: one key-down, then
+// `repeats` auto-repeated key-downs a fetch apart, then the key-up. Returns the speed the
+// program has some fetches later, or -1 when the run did not get there.
+int SpeedAfterHeldPageUp(uint64_t at, int repeats);
+
+// Runs the modeless host (its ProgramEntry) and checks, once its main window exists, the
+// record of the class DLGCLASS it registered.
+void ExpectModelessHostClassRecord(WNDPROC procedure);
+
 // Fills the client area through a DC of the window, to mark what a later copy covers.
 void FillClient(HWND window, COLORREF colour);
 
