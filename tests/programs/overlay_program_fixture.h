@@ -1,15 +1,24 @@
 // What the tests of the three overlay programs share: direct calls on the main window from
-// the program's start state, the state they look at, and a look at a real run.
+// the program's start state, the state they look at, and a look at a real run. Built once per
+// program; the build says which host it has:
+//   MODAL_HOST  1 for the modal dialog (StarfieldDialogProc), 0 for the modeless window
+//               (StarfieldWindowProc)
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <cstring>
-#include <ostream>
+#include <functional>
 #include <vector>
 
+#include "../support/rect_printing.h"
 #include "common_handlers.h"
+#if MODAL_HOST
+#include "modal_host.h"
+#else
+#include "modeless_host.h"
+#endif
 #include "overlay_layers.h"
 #include "program_test_support.h"
 #include "star_pool.h"
@@ -17,13 +26,6 @@
 #include "text_block.h"
 
 extern RECT clientRect;
-
-inline bool operator==(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-inline void PrintTo(const RECT& r, std::ostream* out) {
-    *out << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
-}
 
 namespace overlaytest {
 
@@ -47,12 +49,15 @@ inline std::vector<BYTE> PoolBytes() {
     return std::vector<BYTE>(bytes, bytes + sizeof(StarPool));
 }
 
-class OverlayProgramTest : public ::testing::Test {
-protected:
-    virtual HWND CreateMainWindow() = 0;
-    // The program's procedure itself, not the window's (which is DefDlgProcA for a dialog).
-    virtual LRESULT Call(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+struct MessageCase {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    LRESULT result;
+};
 
+class OverlayProgram : public ::testing::Test {
+protected:
     void SetUp() override {
         starSettings = initialSettings;
         RandomState = 0;
@@ -60,15 +65,38 @@ protected:
         clientRect = {};
         textBlock = TextBlock{{0, 0, 0, 0}, 1, {0, 0, 0, 0}};
         overlayLayers = OverlayLayers{};
-        window = CreateMainWindow();
+#if MODAL_HOST
+        window = programtest::CreateModalMainWindow(StarfieldDialogProc);
+#else
+        window = programtest::CreateModelessMainWindow(StarfieldWindowProc);
+#endif
         ASSERT_NE(window, nullptr);
         GetClientRect(window, &client);
     }
     void TearDown() override {
         harness::ResetWindowSystem();
         ReleaseStarPool();
+        // A real run in a child starts from this process's variables: leave them at the start.
+        textBlock = TextBlock{{0, 0, 0, 0}, 1, {0, 0, 0, 0}};
+        starSettings = initialSettings;
     }
 
+    // The program's procedure itself, not the window's (which is DefDlgProcA for a dialog).
+    LRESULT Call(UINT message, WPARAM wParam, LPARAM lParam) {
+#if MODAL_HOST
+        return StarfieldDialogProc(window, message, wParam, lParam);
+#else
+        return StarfieldWindowProc(window, message, wParam, lParam);
+#endif
+    }
+    // Each message in turn, with the result it must give; `after` looks at what it did.
+    void ExpectMessageResults(const std::vector<MessageCase>& cases,
+                              const std::function<void(const MessageCase&)>& after = {}) {
+        for (const MessageCase& c : cases) {
+            EXPECT_EQ(Call(c.message, c.wParam, 0), c.result) << c.name;
+            if (after) after(c);
+        }
+    }
     LRESULT Timer(WPARAM id) { return Call(WM_TIMER, id, 0); }
     void Paint() { UpdateWindow(window); }
     RECT UpdateRect() {

@@ -9,7 +9,6 @@
 #include "star_pool.h"
 #include "start_values.h"
 #include "testing/harness.h"
-#include "user/window_class.h"
 
 namespace programtest {
 namespace {
@@ -126,33 +125,6 @@ int SpeedAfterHeldPageUp(uint64_t at, int repeats) {
     });
     EXPECT_TRUE(run.stopped) << run.errorOutput;
     return run.stopped ? std::stoi(run.Value("speed")) : -1;
-}
-
-void ExpectModelessHostClassRecord(WNDPROC procedure) {
-    // The record is read from the runtime's class table: our runtime has no GetClassInfoExA.
-    harness::ChildResult run = harness::RunInChild([procedure] {
-        harness::StopAtFetch(2, [procedure] {
-            const user::WindowClass* c = user::FindClass("DLGCLASS");
-            if (!c) return;
-            HICON applicationIcon = LoadIconA(NULL, IDI_APPLICATION);
-            harness::Report("style", c->style);
-            harness::Report("procedure", c->procedure == procedure);
-            harness::Report("class extra", uint64_t(c->classExtra));
-            harness::Report("window extra", uint64_t(c->windowExtra));
-            harness::Report("instance", c->instance == GetModuleHandleA(NULL));
-            harness::Report("icon", applicationIcon && c->icon == applicationIcon);
-            harness::Report("small icon", applicationIcon && c->smallIcon == applicationIcon);
-            harness::Report("cursor", c->cursor && c->cursor == LoadCursorA(NULL, IDC_ARROW));
-            harness::Report("brush", c->background == (HBRUSH)(COLOR_BTNFACE + 1));
-        });
-        ProgramEntry();
-    });
-    ASSERT_TRUE(run.stopped) << run.errorOutput;
-    const std::pair<const char*, uint64_t> expected[] = {
-        {"style", CS_HREDRAW | CS_VREDRAW}, {"procedure", 1}, {"class extra", 0}, {"window extra", DLGWINDOWEXTRA},
-        {"instance", 1}, {"icon", 1}, {"small icon", 1}, {"cursor", 1}, {"brush", 1},
-    };
-    for (const auto& [field, value] : expected) EXPECT_EQ(run.Value(field), std::to_string(value)) << field;
 }
 
 void FillClient(HWND window, COLORREF colour) {

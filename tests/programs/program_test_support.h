@@ -44,10 +44,6 @@ void ExpectEveryEndingExitsWithZero(uint64_t at);
 // program has some fetches later, or -1 when the run did not get there.
 int SpeedAfterHeldPageUp(uint64_t at, int repeats);
 
-// Runs the modeless host (its ProgramEntry) and checks, once its main window exists, the
-// record of the class DLGCLASS it registered.
-void ExpectModelessHostClassRecord(WNDPROC procedure);
-
 // Fills the client area through a DC of the window, to mark what a later copy covers.
 void FillClient(HWND window, COLORREF colour);
 

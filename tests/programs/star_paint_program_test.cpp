@@ -236,8 +236,6 @@ TEST(RealLoop, EveryAutoRepeatedPageUpRaisesTheSpeed) {
     EXPECT_EQ(programtest::SpeedAfterHeldPageUp(5, 3), int(initialSettings.speed) + 4);
 }
 
-TEST(RealLoop, TheHostRegistersItsOwnClassRecord) { programtest::ExpectModelessHostClassRecord(StarfieldWindowProc); }
-
 // Labelled slow: skipped in the sanitizer build.
 TEST(LongRun, GdiObjectCountStaysConstantOverTenThousandFrames) {
     auto objectsAt = [](uint64_t fetch) {

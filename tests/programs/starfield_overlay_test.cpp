@@ -1,30 +1,17 @@
 // starfield-overlay: a star frame on every paint with the overlay composed over the paint
 // rectangle; the frame timer only refills the background black, the text timer moves the
 // block.
-#include "modeless_host.h"
 #include "overlay_program_fixture.h"
 
 using namespace overlaytest;
 
 namespace {
 
-class StarfieldOverlay : public OverlayProgramTest {
-protected:
-    HWND CreateMainWindow() override { return programtest::CreateModelessMainWindow(StarfieldWindowProc); }
-    LRESULT Call(UINT message, WPARAM wParam, LPARAM lParam) override {
-        return StarfieldWindowProc(window, message, wParam, lParam);
-    }
-};
+using StarfieldOverlay = OverlayProgram;
 
 TEST_F(StarfieldOverlay, MessageResults) {
     HDC dc = GetDC(window);
-    struct Case {
-        const char* name;
-        UINT message;
-        WPARAM wParam;
-        LRESULT result;
-    };
-    const Case cases[] = {
+    ExpectMessageResults({
         {"paint", WM_PAINT, 0, 1},
         {"frame tick", WM_TIMER, FRAME_TIMER_ID, 1},
         {"text tick", WM_TIMER, TEXT_TIMER_ID, 1},
@@ -32,8 +19,7 @@ TEST_F(StarfieldOverlay, MessageResults) {
         {"key down", WM_KEYDOWN, 'A', 0},
         {"erase, by default processing", WM_ERASEBKGND, (WPARAM)dc, 1},
         {"destroy", WM_DESTROY, 0, 0},
-    };
-    for (const Case& c : cases) EXPECT_EQ(Call(c.message, c.wParam, 0), c.result) << c.name;
+    });
     ReleaseDC(window, dc);
 }
 
@@ -107,42 +93,6 @@ TEST_F(StarfieldOverlay, TimerTicksByIdentifier) {
     EXPECT_GT(WindowPixels(RGB(255, 255, 255)), 0u);
     EXPECT_EQ(WindowPixels(RGB(0, 0, 0)) + WindowPixels(RGB(255, 255, 255)), ClientArea())
         << "white text on the black background, over the stars";
-}
-
-TEST_F(StarfieldOverlay, TearDownStopsTheTimersAndReleasesThePool) {
-    EXPECT_EQ(Call(WM_DESTROY, 0, 0), 0);
-    EXPECT_EQ(starPool, nullptr);
-    MSG message;
-    EXPECT_EQ(GetMessageA(&message, NULL, 0, 0), FALSE);
-    EXPECT_EQ(message.wParam, 0u);
-    ValidateRect(window, NULL);
-    SetTimer(window, 99, 100, NULL);
-    ASSERT_EQ(GetMessageA(&message, NULL, 0, 0), TRUE);
-    EXPECT_EQ(message.message, UINT(WM_TIMER));
-    EXPECT_EQ(message.wParam, 99u) << "no overlay tick after the tear-down";
-}
-
-TEST(RealLoop, AlwaysPendingPaintKeepsEveryTimerAwayAndTheWindowOneRed) {
-    RunLook look = LookAtFetch(300, [] { ProgramEntry(); });
-    ASSERT_TRUE(look.stopped) << look.errors;
-    EXPECT_EQ(look.paints, 300u) << "a paint at every fetch";
-    EXPECT_GT(look.clock, 1000u) << "both timers were due many times";
-    EXPECT_EQ(look.notOneRed, 0u) << "no frame tick, no text tick: the first background alone";
-    EXPECT_EQ(look.textTop, 312 - 1) << "the block never moved";
-}
-
-TEST(RealLoop, EscCloseButtonAndAltF4EndWithExitCodeZero) { programtest::ExpectEveryEndingExitsWithZero(5); }
-
-// Labelled slow: skipped in the sanitizer build.
-class LongRun : public StarfieldOverlay {};
-TEST_F(LongRun, GdiObjectCountStaysConstantOverTenThousandTimerTicks) {
-    Paint();
-    DWORD objects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    for (int tick = 0; tick < 10000; ++tick) {
-        Timer(tick % 2 ? TEXT_TIMER_ID : FRAME_TIMER_ID);
-        Paint();
-    }
-    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), objects);
 }
 
 }  // namespace

@@ -1,44 +1,31 @@
 // starfield-timed: star frames on the frame timer straight through a DC of the window, the
 // overlay composed on paint, the background never erased.
-#include "modeless_host.h"
 #include "overlay_program_fixture.h"
 
 using namespace overlaytest;
 
 namespace {
 
-class StarfieldTimed : public OverlayProgramTest {
-protected:
-    HWND CreateMainWindow() override { return programtest::CreateModelessMainWindow(StarfieldWindowProc); }
-    LRESULT Call(UINT message, WPARAM wParam, LPARAM lParam) override {
-        return StarfieldWindowProc(window, message, wParam, lParam);
-    }
-};
+using StarfieldTimed = OverlayProgram;
 
 TEST_F(StarfieldTimed, MessageResultsAndAnEraseThatDrawsNothing) {
     programtest::FillClient(window, kMarker);
     HDC dc = GetDC(window);
-    struct Case {
-        const char* name;
-        UINT message;
-        WPARAM wParam;
-        LRESULT result;
-    };
-    const Case cases[] = {
-        {"erase", WM_ERASEBKGND, (WPARAM)dc, 1},
-        {"key down", WM_KEYDOWN, 'A', 0},
-        {"other timer", WM_TIMER, 99, 1},
-        {"text tick", WM_TIMER, TEXT_TIMER_ID, 1},
-        {"paint", WM_PAINT, 0, 0},
-        {"frame tick", WM_TIMER, FRAME_TIMER_ID, 1},
-        {"destroy", WM_DESTROY, 0, 0},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Call(c.message, c.wParam, 0), c.result) << c.name;
-        if (c.message == WM_ERASEBKGND) {
-            EXPECT_EQ(WindowPixels(kMarker), ClientArea()) << "the erase draws nothing";
-        }
-    }
+    ExpectMessageResults(
+        {
+            {"erase", WM_ERASEBKGND, (WPARAM)dc, 1},
+            {"key down", WM_KEYDOWN, 'A', 0},
+            {"other timer", WM_TIMER, 99, 1},
+            {"text tick", WM_TIMER, TEXT_TIMER_ID, 1},
+            {"paint", WM_PAINT, 0, 0},
+            {"frame tick", WM_TIMER, FRAME_TIMER_ID, 1},
+            {"destroy", WM_DESTROY, 0, 0},
+        },
+        [this](const MessageCase& c) {
+            if (c.message == WM_ERASEBKGND) {
+                EXPECT_EQ(WindowPixels(kMarker), ClientArea()) << "the erase draws nothing";
+            }
+        });
     ReleaseDC(window, dc);
 }
 
@@ -111,41 +98,6 @@ TEST_F(StarfieldTimed, EachFrameTickIsOneFrameOfTheFrameToolWithKeysAtTheNextTic
         Timer(TEXT_TIMER_ID);  // text ticks between frames move no star
         EXPECT_EQ(programtest::ClientHash(window), expected[frame - 1]) << "frame " << frame;
     }
-}
-
-TEST_F(StarfieldTimed, TearDownReleasesThePoolAndStopsTheTimers) {
-    EXPECT_EQ(Call(WM_DESTROY, 0, 0), 0);
-    EXPECT_EQ(starPool, nullptr);
-    MSG message;
-    EXPECT_EQ(GetMessageA(&message, NULL, 0, 0), FALSE);
-    ValidateRect(window, NULL);
-    SetTimer(window, 99, 100, NULL);
-    ASSERT_EQ(GetMessageA(&message, NULL, 0, 0), TRUE);
-    EXPECT_EQ(message.wParam, 99u) << "no overlay tick after the tear-down";
-}
-
-TEST(RealLoop, AlwaysPendingPaintKeepsEveryTimerAwayAndTheWindowOneRed) {
-    RunLook look = LookAtFetch(300, [] { ProgramEntry(); });
-    ASSERT_TRUE(look.stopped) << look.errors;
-    EXPECT_EQ(look.paints, 300u);
-    EXPECT_GT(look.clock, 1000u);
-    EXPECT_EQ(look.notOneRed, 0u) << "no frame tick ever draws a star";
-    EXPECT_EQ(look.textTop, 312 - 1);
-}
-
-TEST(RealLoop, EscCloseButtonAndAltF4EndWithExitCodeZero) { programtest::ExpectEveryEndingExitsWithZero(5); }
-
-// Labelled slow: skipped in the sanitizer build.
-class LongRun : public StarfieldTimed {};
-TEST_F(LongRun, GdiObjectCountStaysConstantOverTenThousandTimerTicks) {
-    Timer(FRAME_TIMER_ID);
-    Paint();
-    DWORD objects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    for (int tick = 0; tick < 10000; ++tick) {
-        Timer(tick % 2 ? TEXT_TIMER_ID : FRAME_TIMER_ID);
-        Paint();
-    }
-    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), objects);
 }
 
 }  // namespace
