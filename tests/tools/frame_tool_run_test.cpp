@@ -36,7 +36,6 @@ TEST(FrameTool, BadArgumentsGiveOneUsageLineAndExitTwo) {
         "--size 10X10 --frames 5",
         "--size 10x10x3 --frames 5",
         "--size -10x10 --frames 5",
-        "--size 16385x2 --frames 5",
         "--size 10x10 --frames 0",
         "--size 10x10 --frames 5x",
         "--size 10x10 --frames 99999999999",
@@ -54,6 +53,12 @@ TEST(FrameTool, BadArgumentsGiveOneUsageLineAndExitTwo) {
         "--size 10x10 --frames 5 --ppm /tmp --dump 1,,2",
         "--size 10x10 --frames 5 --size 10x10",
         "--size 10x10 --frames 5 extra",
+        "--size 10x10 --frames 5 --delay 20",
+        "--size 10x10 --frames 5 --gif /tmp/x.gif --delay 15",
+        "--size 10x10 --frames 5 --gif /tmp/x.gif --delay 0",
+        "--size 10x10 --frames 5 --gif /tmp/x.gif --delay 655360",
+        "--size 65536x1 --frames 5 --gif /tmp/x.gif",
+        "--size 1x65536 --frames 5 --gif /tmp/x.gif",
     };
     for (const char* arguments : badLines) {
         CommandResult result = RunTool(arguments);
