@@ -13,15 +13,6 @@ CommandResult RunTool(const std::string& arguments) {
     return RunCommand(ShellQuote(FRAME_TOOL) + " " + arguments);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
-}
-
 TEST(FrameTool, BadArgumentsGiveOneUsageLineAndExitTwo) {
     const char* const badLines[] = {
         "",
@@ -64,7 +55,7 @@ TEST(FrameTool, BadArgumentsGiveOneUsageLineAndExitTwo) {
         CommandResult result = RunTool(arguments);
         EXPECT_EQ(result.exitCode, 2) << arguments;
         EXPECT_EQ(result.out, "") << arguments;
-        std::vector<std::string> lines = Lines(result.err);
+        std::vector<std::string> lines = SplitLines(result.err);
         ASSERT_EQ(lines.size(), 1u) << arguments << "\n" << result.err;
         EXPECT_EQ(lines[0].rfind("starfield-frames: ", 0), 0u) << lines[0];
         EXPECT_NE(lines[0].find("usage: "), std::string::npos) << lines[0];
@@ -76,7 +67,7 @@ TEST(FrameTool, PrintsOneHashPerFrameAndDumpsTheListedFrames) {
     CommandResult result = RunTool("--size 40x30 --frames 4 --keys 3:T --ppm " + ShellQuote(directory) + " --dump 4,1");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    std::vector<std::string> lines = Lines(result.out);
+    std::vector<std::string> lines = SplitLines(result.out);
     ASSERT_EQ(lines.size(), 4u) << result.out;
     const std::regex line("([0-9]+) ([0-9a-f]{64})");
     std::vector<std::string> hashes;
@@ -124,9 +115,9 @@ TEST(FrameTool, KeyPressesMatchTheirStartSettings) {
         EXPECT_EQ(keyed.out, same.out) << c.keyed << " vs " << c.same;
     }
     // A key at frame F leaves the frames before F alone.
-    std::vector<std::string> late = Lines(RunTool("--size 101x67 --frames 30 --keys 20:T").out);
+    std::vector<std::string> late = SplitLines(RunTool("--size 101x67 --frames 30 --keys 20:T").out);
     ASSERT_EQ(late.size(), 30u);
-    std::vector<std::string> plain = Lines(RunTool("--size 101x67 --frames 30").out);
+    std::vector<std::string> plain = SplitLines(RunTool("--size 101x67 --frames 30").out);
     for (int frame = 1; frame <= 30; frame++)
         EXPECT_EQ(late[frame - 1] == plain[frame - 1], frame < 20) << "frame " << frame;
 }
