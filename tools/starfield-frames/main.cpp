@@ -95,8 +95,7 @@ int main(int argc, char** argv) {
     WindowStandIn window = {};
     try {
         window = CreateWindowStandIn(options.width, options.height);
-    } catch (const std::bad_alloc&) {
-        window.dc = NULL;
+    } catch (const std::bad_alloc&) {  // window keeps its NULL dc
     }
     if (!window.dc)
         fault = "cannot create a " + std::to_string(options.width) + "x" + std::to_string(options.height) +
