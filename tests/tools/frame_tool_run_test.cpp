@@ -13,15 +13,6 @@ CommandResult RunTool(const std::string& arguments) {
     return RunCommand(ShellQuote(FRAME_TOOL) + " " + arguments);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
-}
-
 TEST(FrameTool, BadArgumentsGiveOneUsageLineAndExitTwo) {
     const char* const badLines[] = {
         "",
@@ -36,7 +27,6 @@ TEST(FrameTool, BadArgumentsGiveOneUsageLineAndExitTwo) {
         "--size 10X10 --frames 5",
         "--size 10x10x3 --frames 5",
         "--size -10x10 --frames 5",
-        "--size 16385x2 --frames 5",
         "--size 10x10 --frames 0",
         "--size 10x10 --frames 5x",
         "--size 10x10 --frames 99999999999",
@@ -54,12 +44,18 @@ TEST(FrameTool, BadArgumentsGiveOneUsageLineAndExitTwo) {
         "--size 10x10 --frames 5 --ppm /tmp --dump 1,,2",
         "--size 10x10 --frames 5 --size 10x10",
         "--size 10x10 --frames 5 extra",
+        "--size 10x10 --frames 5 --delay 20",
+        "--size 10x10 --frames 5 --gif /tmp/x.gif --delay 15",
+        "--size 10x10 --frames 5 --gif /tmp/x.gif --delay 0",
+        "--size 10x10 --frames 5 --gif /tmp/x.gif --delay 655360",
+        "--size 65536x1 --frames 5 --gif /tmp/x.gif",
+        "--size 1x65536 --frames 5 --gif /tmp/x.gif",
     };
     for (const char* arguments : badLines) {
         CommandResult result = RunTool(arguments);
         EXPECT_EQ(result.exitCode, 2) << arguments;
         EXPECT_EQ(result.out, "") << arguments;
-        std::vector<std::string> lines = Lines(result.err);
+        std::vector<std::string> lines = SplitLines(result.err);
         ASSERT_EQ(lines.size(), 1u) << arguments << "\n" << result.err;
         EXPECT_EQ(lines[0].rfind("starfield-frames: ", 0), 0u) << lines[0];
         EXPECT_NE(lines[0].find("usage: "), std::string::npos) << lines[0];
@@ -71,7 +67,7 @@ TEST(FrameTool, PrintsOneHashPerFrameAndDumpsTheListedFrames) {
     CommandResult result = RunTool("--size 40x30 --frames 4 --keys 3:T --ppm " + ShellQuote(directory) + " --dump 4,1");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    std::vector<std::string> lines = Lines(result.out);
+    std::vector<std::string> lines = SplitLines(result.out);
     ASSERT_EQ(lines.size(), 4u) << result.out;
     const std::regex line("([0-9]+) ([0-9a-f]{64})");
     std::vector<std::string> hashes;
@@ -119,9 +115,9 @@ TEST(FrameTool, KeyPressesMatchTheirStartSettings) {
         EXPECT_EQ(keyed.out, same.out) << c.keyed << " vs " << c.same;
     }
     // A key at frame F leaves the frames before F alone.
-    std::vector<std::string> late = Lines(RunTool("--size 101x67 --frames 30 --keys 20:T").out);
+    std::vector<std::string> late = SplitLines(RunTool("--size 101x67 --frames 30 --keys 20:T").out);
     ASSERT_EQ(late.size(), 30u);
-    std::vector<std::string> plain = Lines(RunTool("--size 101x67 --frames 30").out);
+    std::vector<std::string> plain = SplitLines(RunTool("--size 101x67 --frames 30").out);
     for (int frame = 1; frame <= 30; frame++)
         EXPECT_EQ(late[frame - 1] == plain[frame - 1], frame < 20) << "frame " << frame;
 }

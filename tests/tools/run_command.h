@@ -2,6 +2,7 @@
 // standard error, for the tests that drive the frame tool as a program.
 #pragma once
 #include <string>
+#include <vector>
 
 struct CommandResult {
     int exitCode;  // -1 when the command did not exit normally
@@ -18,3 +19,6 @@ std::string ShellQuote(const std::string& text);
 std::string MakeTemporaryDirectory();
 
 std::string ReadFile(const std::string& path);
+
+// The lines of a command's output, without their line ends.
+std::vector<std::string> SplitLines(const std::string& text);

@@ -5,5 +5,8 @@
 
 #include <vector>
 
-// Rows top to bottom, one 0x00RRGGBB value per pixel (blue in the low byte, as in memory).
+// Rows top to bottom, one 0x00RRGGBB value per pixel (blue in the low byte, as in memory),
+// into width * height DWORDs at pixels. False unless GetDIBits delivered every row.
+bool ReadBitmapPixelsInto(HDC dc, HBITMAP bitmap, int width, int height, void* pixels);
+// The same into a new vector, for the probes, which compare whatever comes back.
 std::vector<DWORD> ReadBitmapPixels(HDC dc, HBITMAP bitmap, int width, int height);

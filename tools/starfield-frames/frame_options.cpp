@@ -6,14 +6,28 @@
 #include "star_pool.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#ifdef FRAME_TOOL_WRITES_GIF
+#define GIF_USAGE " [--gif FILE [--delay MS]]"
+#else
+#define GIF_USAGE ""
+#endif
 
 const char FRAME_TOOL_USAGE[] =
     "usage: starfield-frames --size WxH --frames N [--speed S] [--keys \"F:KEY,...\"] "
-    "[--ppm DIR --dump \"F,F,...\"]";
+    "[--ppm DIR --dump \"F,F,...\"]" GIF_USAGE " (W*H at most 67108864 pixels, as 8192x8192; W below 67108864)";
 
 namespace {
 
-constexpr int MAX_SIDE = 16384;
+// The largest bitmap our runtime creates; the tool keeps to it in both builds so that they
+// agree on every size. Windows' GDI (Wine's, at least) also wants a row's bits to count in
+// a signed 32-bit number, which only a row of all 2^26 pixels exceeds.
+constexpr int MAX_FRAME_PIXELS = 1 << 26;
+constexpr int MAX_FRAME_WIDTH = MAX_FRAME_PIXELS - 1;
+// A GIF stores each side in 16 bits and each delay in hundredths of a second.
+constexpr int MAX_GIF_SIDE = 65535;
+constexpr int MAX_GIF_DELAY_MS = 655350;
 
 // A decimal number within 1..max, digits only.
 bool ParseNumber(const std::string& text, int max, int& value) {
@@ -41,8 +55,9 @@ std::vector<std::string> SplitList(const std::string& text) {
 
 bool ParseSize(const std::string& text, FrameToolOptions& options) {
     size_t x = text.find('x');
-    return x != std::string::npos && ParseNumber(text.substr(0, x), MAX_SIDE, options.width) &&
-           ParseNumber(text.substr(x + 1), MAX_SIDE, options.height);
+    return x != std::string::npos && ParseNumber(text.substr(0, x), MAX_FRAME_WIDTH, options.width) &&
+           ParseNumber(text.substr(x + 1), MAX_FRAME_PIXELS, options.height) &&
+           int64_t(options.width) * options.height <= MAX_FRAME_PIXELS;
 }
 
 bool ParseKeyName(const std::string& name, unsigned& virtualKey) {
@@ -56,13 +71,14 @@ bool ParseKeyName(const std::string& name, unsigned& virtualKey) {
 }  // namespace
 
 std::string ParseFrameToolOptions(int argc, const char* const* argv, FrameToolOptions& options) {
-    std::string size, frames, speed, keys, ppm, dump;
+    std::string size, frames, speed, keys, ppm, dump, gif, delay;
     struct Option {
         const char* name;
         std::string* value;
     };
     const Option known[] = {{"--size", &size},   {"--frames", &frames}, {"--speed", &speed},
-                            {"--keys", &keys},   {"--ppm", &ppm},       {"--dump", &dump}};
+                            {"--keys", &keys},   {"--ppm", &ppm},       {"--dump", &dump},
+                            {"--gif", &gif},     {"--delay", &delay}};
     std::vector<std::string> seen;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
@@ -76,7 +92,9 @@ std::string ParseFrameToolOptions(int argc, const char* const* argv, FrameToolOp
     }
 
     if (size.empty()) return "--size is required";
-    if (!ParseSize(size, options)) return "bad --size " + size + " (WxH, each 1.." + std::to_string(MAX_SIDE) + ")";
+    if (!ParseSize(size, options))
+        return "bad --size " + size + " (WxH, W*H at most " + std::to_string(MAX_FRAME_PIXELS) + ", W at most " +
+               std::to_string(MAX_FRAME_WIDTH) + ")";
     if (frames.empty()) return "--frames is required";
     if (!ParseNumber(frames, 100000000, options.frames)) return "bad --frames " + frames;
     int startSpeed = 2;
@@ -106,6 +124,20 @@ std::string ParseFrameToolOptions(int argc, const char* const* argv, FrameToolOp
             options.dumpFrames.push_back(frame);
         }
         options.ppmDirectory = ppm;
+    }
+
+    if (!delay.empty() && gif.empty()) return "--delay needs --gif";
+#ifndef FRAME_TOOL_WRITES_GIF
+    if (!gif.empty()) return "--gif needs giflib, which the Windows build lacks";
+#endif
+    if (!gif.empty()) {
+        if (options.width > MAX_GIF_SIDE || options.height > MAX_GIF_SIDE)
+            return "--gif takes sides up to " + std::to_string(MAX_GIF_SIDE);
+        if (!delay.empty() &&
+            (!ParseNumber(delay, MAX_GIF_DELAY_MS, options.gifDelayMs) || options.gifDelayMs % 10 != 0))
+            return "bad --delay " + delay + " (milliseconds, a multiple of 10 up to " +
+                   std::to_string(MAX_GIF_DELAY_MS) + ")";
+        options.gifPath = gif;
     }
     return "";
 }

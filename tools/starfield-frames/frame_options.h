@@ -1,5 +1,5 @@
 // The frame tool's command line: frame size, frame count, start speed, key presses between
-// frames, and which frames to write as images.
+// frames, which frames to write as images, and an animated GIF of them all.
 #pragma once
 #include <string>
 #include <vector>
@@ -17,6 +17,8 @@ struct FrameToolOptions {
     std::vector<KeyPress> keys;  // by frame, and in the listed order within one frame
     std::string ppmDirectory;
     std::vector<int> dumpFrames;
+    std::string gifPath;  // empty: no GIF
+    int gifDelayMs = 20;
 };
 
 extern const char FRAME_TOOL_USAGE[];

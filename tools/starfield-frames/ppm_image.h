@@ -4,4 +4,5 @@
 #include <string>
 #include <vector>
 
-bool WritePpm(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height);
+// "" once the file is written and closed, else "cannot write PATH: reason".
+std::string WritePpm(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height);
