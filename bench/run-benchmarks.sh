@@ -35,10 +35,10 @@ window_area() {
         /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
 }
 
-# The Wine server of the prefix in $WINEPREFIX, if one runs.
-wineserver_pid() {
+# The newest process matching PATTERN that runs in the prefix in $WINEPREFIX, if one does.
+in_prefix() {  # PATTERN
     local pid
-    for pid in $(pgrep -x wineserver); do
+    for pid in $(pgrep -f "$1" | sort -rn); do
         tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && echo "$pid" && return
     done
 }
@@ -58,15 +58,15 @@ measure() {  # BUILD(native|wine) PROGRAM OUT
     t0=$(date +%s.%N)
     read -r pid first < <("$probe" launch "${command[@]}")
     if [ "$kind" = wine ]; then
-        # wine hands over to the program's own process, which carries the .exe's name.
+        # The program runs in a process of its own that carries the .exe's name.
         local _ p=""
         for _ in $(seq 100); do
-            p=$(pgrep -n -f "$program.exe" -P 1 2>/dev/null || pgrep -n -f "$windows/$program.exe")
+            p=$(in_prefix "$program.exe")
             [ -n "$p" ] && break
             sleep 0.05
         done
         pid=${p:-$pid}
-        server=$(wineserver_pid)
+        server=$(in_prefix "wineserver")
     fi
     start_cpu=$(cpu_ticks "$pid")
     local server_start=0
@@ -78,10 +78,10 @@ measure() {  # BUILD(native|wine) PROGRAM OUT
             speed=$("$probe" text-speed $area 4)
         fi
     fi
-    sleep "$(awk -v t0="$t0" -v now="$(date +%s.%N)" 'BEGIN { d = 10 - (now - t0); print d > 0 ? d : 0 }')"
+    sleep "$(awk -v t0="$t0" -v now="$(date +%s.%N)" 'BEGIN { d = 10 - (now - t0); print (d > 0 ? d : 0) }')"
     rss=$(rss_mib "$pid")
     [ -n "$server" ] && rss="$rss+$(rss_mib "$server")"
-    sleep "$(awk -v t0="$t0" -v now="$(date +%s.%N)" -v run="$run_seconds" 'BEGIN { d = run - (now - t0); print d > 0 ? d : 0 }')"
+    sleep "$(awk -v t0="$t0" -v now="$(date +%s.%N)" -v run="$run_seconds" 'BEGIN { d = run - (now - t0); print (d > 0 ? d : 0) }')"
     end_cpu=$(cpu_ticks "$pid")
     local elapsed cpu
     elapsed=$(awk -v t0="$t0" -v now="$(date +%s.%N)" 'BEGIN { print now - t0 }')
