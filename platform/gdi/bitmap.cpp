@@ -5,6 +5,28 @@
 
 namespace gdi {
 
+namespace {
+
+// The storage of the last bitmap deleted unless it is large, for a next one of about its size.
+constexpr size_t kMaxSparePixels = size_t(1) << 22;  // 16 MiB
+std::vector<uint32_t> spare;
+
+Surface NewSurface(int32_t width, int32_t height) {
+    size_t count = size_t(width) * size_t(height);
+    if (spare.capacity() >= count && spare.capacity() <= 2 * count) return Surface(width, height, std::move(spare));
+    return Surface(width, height);
+}
+
+}  // namespace
+
+Bitmap::Bitmap(int32_t width, int32_t height, WORD bits) : surface(NewSurface(width, height)), bitsPerPixel(bits) {
+    type = OBJ_BITMAP;
+}
+
+Bitmap::~Bitmap() {
+    if (surface.pixels.capacity() <= kMaxSparePixels) spare = std::move(surface.pixels);
+}
+
 constinit ObjectTable<Bitmap, Kind::Bitmap> bitmaps;
 
 HGDIOBJ DefaultBitmap() {
@@ -66,7 +88,9 @@ HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixe
     if (planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 32)) return nullptr;
     HGDIOBJ handle = CreateBitmapOfSize(width, height, WORD(bitsPerPixel));
     Bitmap* bitmap = bitmaps.Find(handle);
-    if (bits && bitmap && !bitmap->stock)
+    if (bits && bitmap && !bitmap->stock) {
+        bitmap->surface.Overwrite();
         LoadBits(bitmap->surface, bitmap->bitsPerPixel, static_cast<const uint8_t*>(bits));
+    }
     return HBITMAP(handle);
 }

@@ -10,13 +10,16 @@
 
 namespace gdi {
 
+// A bitmap's pixels start black. A program that makes a bitmap per frame and fills it at once
+// gets the last one's storage back, uncleared (see Surface::stale).
 struct Bitmap : ObjectHeader {
     Surface surface;
     WORD bitsPerPixel;
 
-    Bitmap(int32_t width, int32_t height, WORD bits) : surface(width, height), bitsPerPixel(bits) {
-        type = OBJ_BITMAP;
-    }
+    Bitmap(int32_t width, int32_t height, WORD bits);
+    ~Bitmap();
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
 };
 
 extern ObjectTable<Bitmap, Kind::Bitmap> bitmaps;

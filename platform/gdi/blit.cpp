@@ -60,6 +60,8 @@ void CopyArea(const DeviceContext& target, const RECT& area, const Surface& sour
 void CopyFrom(const DeviceContext& target, RECT area, const DeviceContext& source, int64_t dx, int64_t dy) {
     area = PartWithin(area, dx, dy, source.surface->Bounds());
     if (IsEmptyRect(area)) return;
+    source.surface->Settle();
+    PrepareToDraw(target, area);
     PixelMap map = MapBetween(source, target);
     if (source.surface != target.surface) {
         CopyArea(target, area, *source.surface, dx, dy, map);

@@ -78,6 +78,16 @@ inline uint32_t PixelFor(const DeviceContext& dc, COLORREF color) {
     return PixelFromColor(rgb);
 }
 
+// Before drawing on `area` of the DC's surface: a stale surface is cleared first unless the
+// drawing covers it whole.
+inline void PrepareToDraw(const DeviceContext& dc, const RECT& area) {
+    Surface& s = *dc.surface;
+    if (!dc.clipped && area.left <= 0 && area.top <= 0 && area.right >= s.width && area.bottom >= s.height)
+        s.Overwrite();
+    else
+        s.Settle();
+}
+
 // Calls draw(rect) for each disjoint part of where the DC may draw, each within its surface.
 // A memory DC draws on its whole bitmap, with no clip set-up per call.
 template <typename F>

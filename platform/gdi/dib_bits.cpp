@@ -11,7 +11,7 @@ using namespace gdi;
 // with the bitmap's from the top, and rows or columns the bitmap lacks read as zero. Answers
 // the number of scan lines taken from the bitmap.
 int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, LPBITMAPINFO info, UINT) {
-    const Bitmap* source = bitmaps.Find(bitmap);
+    Bitmap* source = bitmaps.Find(bitmap);
     if (!FindDC(dc) || !source || !info) return 0;
     BITMAPINFOHEADER& header = info->bmiHeader;
     if (header.biBitCount != 32 || header.biCompression != BI_RGB || header.biWidth <= 0 ||
@@ -24,6 +24,7 @@ int WINAPI GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits
     int64_t end = std::min<int64_t>(int64_t(start) + lines, height);
     if (int64_t(start) >= end) return 0;
     bool topDown = header.biHeight < 0;
+    source->surface.Settle();
     const Surface& pixels = source->surface;
     size_t copyWidth = size_t(std::min<int64_t>(width, pixels.width));
     int copied = 0;

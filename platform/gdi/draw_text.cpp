@@ -50,6 +50,7 @@ int WINAPI DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) 
         PlaceTextLines(widths, *rect, (format & DT_CENTER) != 0, lineHeight);
     const TextPaint paint{PixelFor(*target, target->textColor), PixelFor(*target, target->backgroundColor),
                           target->backgroundMode == OPAQUE};
+    target->surface->Settle();
     ForEachClipRect(*target, [&](RECT clip) {
         if (!(format & DT_NOCLIP)) clip = IntersectRects(clip, *rect);
         for (size_t i = 0; i < lines.size(); ++i)

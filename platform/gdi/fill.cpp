@@ -33,6 +33,7 @@ RECT ExtentRect(int64_t x, int64_t y, int64_t width, int64_t height) {
 }
 
 void FillArea(const DeviceContext& dc, const RECT& area, uint32_t pixel) {
+    PrepareToDraw(dc, area);
     ForEachClipRect(dc, [&](const RECT& clip) {
         RECT part = IntersectRects(area, clip);
         if (IsEmptyRect(part)) return;

@@ -182,6 +182,9 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
     const Pen* pen = target->SelectedObject<Pen>(Kind::Pen);
     POINT from = target->position, to{x, y};
     SetPosition(*target, x, y);
-    if (pen && !pen->null) DrawLine(*target, from, to, PixelFor(*target, pen->color));
+    if (pen && !pen->null) {
+        target->surface->Settle();
+        DrawLine(*target, from, to, PixelFor(*target, pen->color));
+    }
     return TRUE;
 }

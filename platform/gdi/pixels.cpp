@@ -6,6 +6,7 @@ namespace gdi {
 namespace {
 
 uint32_t* PixelAt(const DeviceContext& dc, int x, int y) {
+    dc.surface->Settle();
     uint32_t* found = nullptr;
     ForEachClipRect(dc, [&](const RECT& clip) {
         if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)

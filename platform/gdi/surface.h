@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -13,12 +15,38 @@ struct Surface {
     int32_t height = 0;
     std::vector<uint32_t> pixels;
 
+    // A surface on reused storage holds whatever was there before, which reads as black: the
+    // first use that does not overwrite every pixel clears it (Settle), and one that does
+    // (Overwrite) skips the clear.
+    bool stale = false;
+
     Surface() = default;
     Surface(int32_t w, int32_t h) : width(w), height(h), pixels(size_t(w) * size_t(h), 0) {}
+    // On reused `storage` of any size and contents.
+    Surface(int32_t w, int32_t h, std::vector<uint32_t>&& storage)
+        : width(w), height(h), pixels(std::move(storage)), stale(true) {
+        pixels.resize(size_t(w) * size_t(h));
+    }
 
-    uint32_t* Row(int32_t y) { return pixels.data() + size_t(y) * size_t(width); }
-    const uint32_t* Row(int32_t y) const { return pixels.data() + size_t(y) * size_t(width); }
+    uint32_t* Row(int32_t y) {
+        assert(!stale);
+        return pixels.data() + size_t(y) * size_t(width);
+    }
+    const uint32_t* Row(int32_t y) const {
+        assert(!stale);
+        return pixels.data() + size_t(y) * size_t(width);
+    }
     RECT Bounds() const { return RECT{0, 0, width, height}; }
+
+    // Before any read, or a write that leaves some pixels as they are.
+    void Settle() {
+        if (stale) [[unlikely]] {
+            std::fill(pixels.begin(), pixels.end(), 0u);
+            stale = false;
+        }
+    }
+    // Before a write of every pixel.
+    void Overwrite() { stale = false; }
 };
 
 constexpr uint32_t PixelFromColor(COLORREF color) {

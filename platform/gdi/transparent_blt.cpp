@@ -32,6 +32,8 @@ BOOL WINAPI TransparentBlt(HDC dest, int x, int y, int width, int height, HDC so
     if (!target || !from || width < 0 || height < 0 || sourceWidth < 0 || sourceHeight < 0) return FALSE;
     if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0) return TRUE;
 
+    from->surface->Settle();
+    target->surface->Settle();
     // A copy within one surface reads what was there before it began.
     Surface snapshot;
     const Surface* pixels = from->surface;

@@ -88,19 +88,25 @@ protected:
     }
 
 private:
-    // Slots live in fixed chunks, so objects keep their address while the table grows.
+    // Slots live in fixed chunks, so objects keep their address while the table grows. The
+    // first chunk is part of the table: the few objects a program keeps live are found with
+    // no pointer to follow.
     static constexpr uint32_t kChunkSlots = 128;
     using Chunk = std::array<Slot, kChunkSlots>;
 
     // Adds a free slot; kept out of line, as it is rare, so that creation stays small.
     [[gnu::noinline]] bool Grow() {
         if (slotCount_ == HandleLayout::kSlotMask) return false;
-        if (slotCount_ % kChunkSlots == 0) chunks_.push_back(std::make_unique<Chunk>());
+        if (slotCount_ >= kChunkSlots && slotCount_ % kChunkSlots == 0) chunks_.push_back(std::make_unique<Chunk>());
         freeHead_ = ++slotCount_;
         return true;
     }
 
-    Slot& SlotAt(uint32_t slot) const { return (*chunks_[slot / kChunkSlots])[slot % kChunkSlots]; }
+    Slot& SlotAt(uint32_t slot) const {
+        if (slot < kChunkSlots) [[likely]]
+            return first_[slot];
+        return (*chunks_[slot / kChunkSlots - 1])[slot % kChunkSlots];
+    }
 
     static T* Get(const std::unique_ptr<T>& object) { return object.get(); }
     // A slot with a handle holds its object, so no second test is needed.
@@ -121,7 +127,8 @@ private:
     }
 
     uint8_t tag_;
-    std::vector<std::unique_ptr<Chunk>> chunks_;
+    mutable Chunk first_{};
+    std::vector<std::unique_ptr<Chunk>> chunks_;  // the chunks after the first
     uint32_t slotCount_ = 0;
     uint32_t freeHead_ = 0;  // slot + 1 of the first free slot, 0 when none is
     size_t live_ = 0;
