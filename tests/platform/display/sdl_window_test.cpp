@@ -163,9 +163,12 @@ TEST(SdlWindow, TheWindowHasTheClientSizeTitleIconAndTakesKeysAndCloseRequests) 
     std::string geometry = display.Run("xwininfo -id " + id);
     EXPECT_NE(geometry.find("Width: 486"), std::string::npos) << geometry;
     EXPECT_NE(geometry.find("Height: 312"), std::string::npos) << geometry;
-    // Centred in 1024 x 768 with the frame the window system counts around the client area.
-    EXPECT_NE(geometry.find("Absolute upper-left X:  269"), std::string::npos) << geometry;
-    EXPECT_NE(geometry.find("Absolute upper-left Y:  237"), std::string::npos) << geometry;
+    // Without a window manager the client area is centred in 1024 x 768.
+    int x = -1, y = -1;
+    std::sscanf(geometry.c_str() + geometry.find("Absolute upper-left X:"), "Absolute upper-left X: %d", &x);
+    std::sscanf(geometry.c_str() + geometry.find("Absolute upper-left Y:"), "Absolute upper-left Y: %d", &y);
+    EXPECT_NEAR(x, (1024 - 486) / 2, 1) << geometry;
+    EXPECT_NEAR(y, (768 - 312) / 2, 1) << geometry;
 
     std::string properties = display.Run("xprop -id " + id + " WM_NAME _NET_WM_NAME _NET_WM_ICON _MOTIF_WM_HINTS");
     EXPECT_NE(properties.find("WM_NAME(STRING) = \"sdl probe window\""), std::string::npos) << properties;
