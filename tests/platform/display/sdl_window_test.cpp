@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,7 +107,23 @@ public:
         }
         name_ = ":" + number;
     }
-    ~VirtualDisplay() { Kill(SIGTERM); }
+    ~VirtualDisplay() {
+        if (manager_.pid > 0) {
+            kill(manager_.pid, SIGTERM);
+            waitpid(manager_.pid, nullptr, 0);
+        }
+        Kill(SIGTERM);
+    }
+
+    // Starts openbox on it; true once openbox has claimed the root window.
+    bool StartWindowManager() {
+        manager_ = Spawn({"openbox"}, name_);
+        for (int i = 0; i < 100; ++i) {
+            if (Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
 
     bool Running() const { return server_.pid > 0; }
     const std::string& Name() const { return name_; }
@@ -135,6 +152,7 @@ public:
 
 private:
     Child server_;
+    Child manager_;
     std::string name_;
 };
 
@@ -204,6 +222,58 @@ TEST(SdlWindow, TheWindowHasTheClientSizeTitleIconAndTakesKeysAndCloseRequests) 
     EXPECT_LE(paints, milliseconds * 66 / 1000 + 10) << summary;
     EXPECT_GT(paints, 0u);
     EXPECT_EQ(WaitFor(probe.pid), 0) << ReadAll(probe.err);
+}
+
+struct Origin {
+    long x, y;
+};
+
+// The client area's absolute position from xwininfo.
+Origin ClientOrigin(const std::string& geometry) {
+    Origin origin{-1, -1};
+    std::sscanf(geometry.c_str() + geometry.find("Absolute upper-left X:"), "Absolute upper-left X: %ld", &origin.x);
+    std::sscanf(geometry.c_str() + geometry.find("Absolute upper-left Y:"), "Absolute upper-left Y: %ld", &origin.y);
+    return origin;
+}
+
+TEST(SdlWindow, UnderAWindowManagerTheWholeFrameIsCentred) {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.Running());
+    ASSERT_TRUE(display.StartWindowManager());
+    Child probe = StartProbe(display, "--idle");
+    Reaper reaper{probe};
+    unsigned long window = ProbeWindow(display);
+    ASSERT_NE(window, 0u);
+    std::string id = std::to_string(window);
+    long left = 0, right = 0, top = 0, bottom = 0;
+    std::string extents = display.Run("xprop -id " + id + " _NET_FRAME_EXTENTS");
+    ASSERT_EQ(std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %ld, %ld, %ld, %ld", &left, &right, &top,
+                          &bottom),
+              4)
+        << extents;
+    ASSERT_GT(top, 0) << "openbox draws a title bar";
+    // The window manager may still be moving it: the place it settles at counts.
+    Origin client{};
+    for (int i = 0; i < 20; ++i) {
+        client = ClientOrigin(display.Run("xwininfo -id " + id));
+        if (std::abs((client.y - top) * 2 + top + 312 + bottom - 768) <= 2) break;
+        std::this_thread::sleep_for(50ms);
+    }
+    // The frame's centre doubled, against the centre of the 1024 x 768 work area doubled.
+    EXPECT_NEAR((client.x - left) * 2 + left + 486 + right, 1024, 2) << client.x;
+    EXPECT_NEAR((client.y - top) * 2 + top + 312 + bottom, 768, 2) << client.y;
+}
+
+TEST(SdlWindow, AWindowDestroyedByAnotherClientEndsTheProgramWithOneLineAndExitCodeOne) {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.Running());
+    Child probe = StartProbe(display);
+    Reaper reaper{probe};
+    unsigned long window = ProbeWindow(display);
+    ASSERT_NE(window, 0u);
+    display.Run("xdotool windowclose " + std::to_string(window));
+    EXPECT_EQ(WaitFor(probe.pid), 1);
+    EXPECT_EQ(ReadAll(probe.err), "starfield: the connection to the display failed (X error: BadWindow (invalid Window parameter))\n");
 }
 
 TEST(SdlWindow, LosingTheXServerEndsTheProgramWithOneLineAndExitCodeOne) {
