@@ -166,6 +166,7 @@ public:
     // No SDL_Quit: it would unload the X libraries with their caches still allocated, and
     // the process ends right after closing its windows anyway.
     ~SdlBackend() override {
+        SDL_DelEventWatch(TakeKeysHeldAtFocus, this);
         for (auto& [handle, w] : windows_) SDL_DestroyWindow(w.window);
     }
 
@@ -191,6 +192,7 @@ public:
             XSetIOErrorHandler(DisplayLost);
             XSetErrorHandler(DisplayRefused);
         }
+        SDL_AddEventWatch(TakeKeysHeldAtFocus, this);
         SDL_DisplayMode mode;
         rate_ = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? uint32_t(mode.refresh_rate) : 60;
         start_ = Clock::now();
@@ -290,7 +292,12 @@ public:
                         if (w.client) Show(w, w.client->Bounds());
                         break;
                     }
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: events.push_back(FocusGained(handle)); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: {
+                        InputEvent input = keysAtFocus_;
+                        input.window = handle;
+                        events.push_back(input);
+                        break;
+                    }
                     case SDL_WINDOWEVENT_FOCUS_LOST: {
                         InputEvent input;
                         input.kind = InputEvent::Kind::FocusLost;
@@ -386,17 +393,20 @@ private:
         SDL_UpdateWindowSurfaceRects(w.window, &changed, 1);
     }
 
-    InputEvent FocusGained(HWND handle) const {
-        InputEvent input;
+    // Runs as SDL queues the event, so the keys held are those of that moment, not of a
+    // later poll that may have seen keys queued after it.
+    static int TakeKeysHeldAtFocus(void* backend, SDL_Event* event) {
+        if (event->type != SDL_WINDOWEVENT || event->window.event != SDL_WINDOWEVENT_FOCUS_GAINED) return 0;
+        InputEvent& input = static_cast<SdlBackend*>(backend)->keysAtFocus_;
+        input = InputEvent{};
         input.kind = InputEvent::Kind::FocusGained;
-        input.window = handle;
         int count = 0;
         const Uint8* pressed = SDL_GetKeyboardState(&count);
         for (int code = 0; code < count; ++code)
             if (pressed[code])
                 if (UINT key = VirtualKeyOf(SDL_GetKeyFromScancode(SDL_Scancode(code)))) input.held.set(key);
         input.capsLockOn = (SDL_GetModState() & KMOD_CAPS) != 0;
-        return input;
+        return 0;
     }
 
     SdlWindow* Find(HWND handle) {
@@ -412,6 +422,7 @@ private:
     }
 
     std::map<HWND, SdlWindow> windows_;
+    InputEvent keysAtFocus_;  // of the last focus gained
     Clock::time_point start_;
     uint32_t rate_ = 60;
 };

@@ -228,6 +228,23 @@ struct Origin {
     long x, y;
 };
 
+// SDL's modifier state can say Alt after it missed a release; the runtime's own key state
+// decides, so a plain F4 stays a plain key.
+TEST(SdlWindow, APlainF4WhileSdlBelievesAltIsHeldClosesNothing) {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.Running());
+    Child probe = StartProbe(display, "--stale-alt");
+    Reaper reaper{probe};
+    unsigned long window = ProbeWindow(display);
+    ASSERT_NE(window, 0u);
+    display.Run("xdotool windowfocus --sync " + std::to_string(window) + " key F4");
+    EXPECT_EQ(ReadLine(probe.out), "keydown 0x73 0x3e0001");
+    EXPECT_EQ(ReadLine(probe.out), "keyup 0x73 0xc03e0001");
+    ASSERT_TRUE(SendCloseRequest(display.Name(), window));
+    EXPECT_EQ(ReadLine(probe.out), "syscommand 0xf060 0x0");
+    EXPECT_EQ(WaitFor(probe.pid), 0);
+}
+
 // The client area's absolute position from xwininfo.
 Origin ClientOrigin(const std::string& geometry) {
     Origin origin{-1, -1};
