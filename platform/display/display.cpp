@@ -11,6 +11,14 @@ namespace {
 bool headlessRequested = false;
 bool openAttempted = false;
 std::unique_ptr<Backend> openBackend;
+std::optional<uint64_t> lastPresentRefresh;
+
+uint64_t Rate() {
+    uint32_t rate = openBackend ? openBackend->RefreshRate() : 0;
+    return rate ? rate : 60;
+}
+
+uint64_t RefreshAt(uint64_t now) { return now * Rate() / 1000; }
 
 bool HeadlessRequested() {
     const char* choice = std::getenv("STARFIELD_DISPLAY");
@@ -36,6 +44,19 @@ Backend* Current() { return openBackend.get(); }
 void Close() {
     openBackend.reset();
     openAttempted = false;
+    ResetPacing();
+}
+
+bool PresentAllowed(uint64_t now) { return !lastPresentRefresh || RefreshAt(now) > *lastPresentRefresh; }
+
+void ResetPacing() { lastPresentRefresh.reset(); }
+
+void NotePresented(uint64_t now) { lastPresentRefresh = RefreshAt(now); }
+
+uint64_t NextPresentTime() {
+    if (!lastPresentRefresh) return openBackend ? openBackend->Now() : 0;
+    uint64_t next = *lastPresentRefresh + 1;
+    return (next * 1000 + Rate() - 1) / Rate();
 }
 
 }  // namespace display

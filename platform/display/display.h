@@ -5,6 +5,7 @@
 #pragma once
 #include <windows.h>
 
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,19 +17,19 @@
 
 namespace display {
 
-// One key transition or close request, as the backend saw it.
+// One key transition, close request or change of keyboard focus, as the backend saw it.
+// The window system keeps the key state itself from these; the backend's own idea of the
+// keys held is taken only when a window gains the focus.
 struct InputEvent {
-    enum class Kind { Key, Close };
+    enum class Kind { Key, Close, FocusGained, FocusLost };
     Kind kind = Kind::Key;
     HWND window = nullptr;  // nullptr: the active window
     UINT virtualKey = 0;
     bool down = true;
     bool repeat = false;  // auto-repeat of a key already held down
-    // Modifier state at the moment of the transition.
-    bool alt = false;
-    bool shift = false;
-    bool control = false;
-    bool capsLock = false;
+    // FocusGained: the virtual keys held and whether Caps Lock is on at that moment.
+    std::bitset<256> held;
+    bool capsLockOn = false;
 };
 
 class Backend {
@@ -41,16 +42,22 @@ public:
     virtual uint64_t Now() const = 0;
 
     // A top-level window with a client area of the given size whose top-left corner is at
-    // clientOrigin on the screen. It starts hidden.
-    virtual bool AddWindow(HWND window, int32_t width, int32_t height, POINT clientOrigin) = 0;
+    // clientOrigin on the screen, inside `frame` as the window system counts it. A backend
+    // whose frames differ may place its window so its own frame takes that frame's place.
+    // It starts hidden.
+    virtual bool AddWindow(HWND window, int32_t width, int32_t height, POINT clientOrigin, const RECT& frame) = 0;
     virtual void RemoveWindow(HWND window) = 0;
     virtual void ShowWindow(HWND window, bool visible) = 0;
     virtual void SetTitle(HWND window, const std::string& title) = 0;
     virtual void SetIcon(HWND window, const user::IconImage* image) = 0;
 
-    // Puts the client pixels on the screen, paced at the refresh: the call returns once
-    // the frame is shown, so callers present at most once per refresh.
-    virtual void Present(HWND window, const gdi::Surface& client) = 0;
+    // Refreshes of the screen per second.
+    virtual uint32_t RefreshRate() const = 0;
+    // Puts the changed rectangle of the client pixels on the screen without waiting for
+    // anything; callers pace it (PresentAllowed). `client` stays valid until RemoveWindow,
+    // so the backend may show the whole picture again on its own (uncovered, restored).
+    // Nothing reaches the screen while the window is minimised or hidden.
+    virtual void Present(HWND window, const gdi::Surface& client, const RECT& changed) = 0;
 
     // Appends what arrived since the last call; never blocks.
     virtual void Poll(std::vector<InputEvent>& events) = 0;
@@ -68,6 +75,15 @@ Backend* Open();
 Backend* Current();
 // Closes the open backend (at process exit).
 void Close();
+
+// Pacing of presents, one for all windows: at most one per refresh of the open backend.
+// Refresh k begins at ceil(k * 1000 / rate) ms.
+bool PresentAllowed(uint64_t now);
+void NotePresented(uint64_t now);
+// When the refresh after the last present begins (now when there was none).
+uint64_t NextPresentTime();
+// Forgets the last present (the headless clock starts again).
+void ResetPacing();
 
 std::unique_ptr<Backend> OpenSdlBackend();
 std::unique_ptr<Backend> OpenHeadlessBackend();

@@ -12,7 +12,7 @@
 
 namespace display::headless {
 
-// Refresh of the virtual screen: each present moves the clock to the next refresh.
+// Refresh of the virtual screen.
 constexpr uint64_t kRefreshHz = 60;
 // Exit code when the thread would wait for input that can never come.
 constexpr int kIdleExitCode = 3;
@@ -25,8 +25,14 @@ void Schedule(uint64_t at, const InputEvent& event);
 // scripts more input, the process then ends: a line on stderr, exit code kIdleExitCode.
 void SetIdleHandler(std::function<void()> handler);
 
+// Minimises or restores a window as a user would: nothing is presented while it is
+// minimised, and its whole last picture is presented again at the poll after the restore.
+void SetMinimised(HWND window, bool minimised);
+
 uint64_t Clock();
 uint64_t PresentCount();
+// The rectangle the last present put on the screen.
+RECT LastPresentedRect();
 // The pixels last presented for a window, or nullptr.
 const gdi::Surface* Presented(HWND window);
 

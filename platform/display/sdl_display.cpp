@@ -2,15 +2,18 @@
 //
 // Serves: real runs on a desktop: X11 (DISPLAY) or Wayland (WAYLAND_DISPLAY), or the
 // driver SDL_VIDEODRIVER names; without either there is no display. Each
-// top-level window is an SDL window of exactly the client size, not resizable, placed
-// where the window system puts the client area; the title and icon follow the window's.
-// Keys become virtual-key transitions with auto-repeat and modifiers, the frame's close
-// button a close request. Presents are paced at the refresh: by vsync when it is seen to
-// block, otherwise by sleeping to the next tick of the display's rate (60 Hz if unknown).
+// top-level window is an SDL window of exactly the client size, not resizable, its frame
+// (the window manager's, or none) centred where the window system puts its frame; the
+// title and icon follow the window's. Keys become virtual-key transitions with
+// auto-repeat, focus changes carry the keys held then, the frame's close button is a close
+// request. Pictures go out through SDL's window surface (a software framebuffer, shared
+// memory on X11; no OpenGL): only the rows of the changed rectangle that differ from what
+// the screen has, nothing while minimised or hidden, and the whole picture again when the
+// window is uncovered or restored. Presents never wait; the window system paces them.
 // On X11 it also asks the window manager for no minimise or maximise buttons, and a lost
-// X connection ends the process with one line on stderr and exit code 1.
+// X connection or an X protocol error ends the process with one line on stderr, exit 1.
 // Limitations: no mouse input, no resizing, one refresh rate for all windows.
-// Dependencies: SDL2; Xlib for the window-manager hints and the lost-connection handler.
+// Dependencies: SDL2; Xlib for the window-manager hints, frame extents and error handlers.
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -24,7 +27,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <thread>
 
 #include "display/display.h"
 
@@ -33,21 +35,37 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Presents measured before deciding whether vsync paces them.
-constexpr int kVsyncProbeFrames = 8;
-
-[[noreturn]] int DisplayLost(Display*) {
-    static const char kMessage[] = "starfield: the connection to the display was lost\n";
-    ssize_t ignored = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+void WriteAndExit(const char* line) {
+    ssize_t ignored = write(STDERR_FILENO, line, std::strlen(line));
     (void)ignored;
     _exit(1);
+}
+
+[[noreturn]] int DisplayLost(Display*) {
+    WriteAndExit("starfield: the connection to the display was lost\n");
+    _exit(1);
+}
+
+// An error SDL did not expect (it catches the ones it does itself), such as a request on
+// a window another client destroyed: Xlib would print its report and exit.
+int DisplayRefused(Display* display, XErrorEvent* error) {
+    char name[80] = "";
+    XGetErrorText(display, error->error_code, name, sizeof name);
+    char line[160];
+    std::snprintf(line, sizeof line, "starfield: the connection to the display failed (X error: %s)\n", name);
+    WriteAndExit(line);
+    return 0;
+}
+
+bool X11Info(SDL_Window* window, SDL_SysWMinfo* info) {
+    SDL_VERSION(&info->version);
+    return SDL_GetWindowWMInfo(window, info) && info->subsystem == SDL_SYSWM_X11;
 }
 
 // _MOTIF_WM_HINTS: move and close only; border, title and window menu.
 void AskForCloseButtonOnly(SDL_Window* window) {
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    if (!X11Info(window, &info)) return;
     struct MotifHints {
         unsigned long flags, functions, decorations;
         long inputMode;
@@ -62,6 +80,37 @@ void AskForCloseButtonOnly(SDL_Window* window) {
     XChangeProperty(x, info.info.x11.window, property, property, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(&hints), 5);
     XFlush(x);
+}
+
+// Left, right, top and bottom of the window manager's frame; all 0 without one.
+struct FrameExtents {
+    long left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// _NET_FRAME_EXTENTS, set by the window manager before it maps the window.
+FrameExtents FrameExtentsOf(SDL_Window* window) {
+    FrameExtents extents;
+    SDL_SysWMinfo info;
+    if (X11Info(window, &info)) {
+        Display* x = info.info.x11.display;
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        Atom property = XInternAtom(x, "_NET_FRAME_EXTENTS", True);
+        if (property != None &&
+            XGetWindowProperty(x, info.info.x11.window, property, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                               &after, &data) == Success &&
+            data && format == 32 && count == 4) {
+            const long* values = reinterpret_cast<const long*>(data);
+            extents = FrameExtents{values[0], values[1], values[2], values[3]};
+        }
+        if (data) XFree(data);
+        return extents;
+    }
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) extents = FrameExtents{left, right, top, bottom};
+    return extents;
 }
 
 UINT VirtualKeyOf(SDL_Keycode key) {
@@ -99,17 +148,26 @@ UINT VirtualKeyOf(SDL_Keycode key) {
 
 struct SdlWindow {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    bool hasFrame = false;  // the texture holds a presented frame
+    int32_t width = 0;
+    int32_t height = 0;
+    POINT frameCentre{};                   // of the window system's frame, on the screen
+    bool placed = false;                   // moved to its place with the real frame, once shown
+    const gdi::Surface* client = nullptr;  // the window system's pixels, from the last present
+    SDL_Surface* shown = nullptr;          // the window surface that holds what the screen has
+    bool wholeDue = false;                 // the screen lacks part of the last picture
 };
+
+bool SamePixels(const SDL_Surface* surface) {
+    return surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+}
 
 class SdlBackend final : public Backend {
 public:
     // No SDL_Quit: it would unload the X libraries with their caches still allocated, and
     // the process ends right after closing its windows anyway.
     ~SdlBackend() override {
-        for (auto& [handle, w] : windows_) Release(w);
+        SDL_DelEventWatch(TakeKeysHeldAtFocus, this);
+        for (auto& [handle, w] : windows_) SDL_DestroyWindow(w.window);
     }
 
     bool Start() {
@@ -125,13 +183,18 @@ public:
                 return false;
         }
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // The window surface stays a plain framebuffer, not an OpenGL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0 || SDL_GetNumVideoDisplays() < 1) return false;
         const char* driver = SDL_GetCurrentVideoDriver();
         if (!requested && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return false;
-        if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) XSetIOErrorHandler(DisplayLost);
+        if (std::strcmp(driver, "x11") == 0) {
+            XSetIOErrorHandler(DisplayLost);
+            XSetErrorHandler(DisplayRefused);
+        }
+        SDL_AddEventWatch(TakeKeysHeldAtFocus, this);
         SDL_DisplayMode mode;
-        int rate = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-        refresh_ = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+        rate_ = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? uint32_t(mode.refresh_rate) : 60;
         start_ = Clock::now();
         return true;
     }
@@ -147,19 +210,17 @@ public:
         return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count());
     }
 
-    bool AddWindow(HWND handle, int32_t width, int32_t height, POINT clientOrigin) override {
+    uint32_t RefreshRate() const override { return rate_; }
+
+    bool AddWindow(HWND handle, int32_t width, int32_t height, POINT, const RECT& frame) override {
         SdlWindow w;
-        w.window = SDL_CreateWindow("", clientOrigin.x, clientOrigin.y, std::max(width, 1), std::max(height, 1),
-                                    SDL_WINDOW_HIDDEN);
-        if (w.window) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_PRESENTVSYNC);
-        if (w.window && !w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
-        if (w.renderer)
-            w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                          std::max(width, 1), std::max(height, 1));
-        if (!w.texture) {
-            Release(w);
-            return false;
-        }
+        w.width = std::max(width, 1);
+        w.height = std::max(height, 1);
+        w.frameCentre = POINT{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+        // Until a window manager tells its frame, the client area takes the frame's place.
+        POINT origin = ClientOriginIn(w, FrameExtents{});
+        w.window = SDL_CreateWindow("", origin.x, origin.y, w.width, w.height, SDL_WINDOW_HIDDEN);
+        if (!w.window) return false;
         AskForCloseButtonOnly(w.window);
         windows_[handle] = w;
         return true;
@@ -168,12 +229,20 @@ public:
     void RemoveWindow(HWND handle) override {
         auto it = windows_.find(handle);
         if (it == windows_.end()) return;
-        Release(it->second);
+        SDL_DestroyWindow(it->second.window);
         windows_.erase(it);
     }
 
     void ShowWindow(HWND handle, bool visible) override {
-        if (SdlWindow* w = Find(handle)) visible ? SDL_ShowWindow(w->window) : SDL_HideWindow(w->window);
+        SdlWindow* w = Find(handle);
+        if (!w) return;
+        if (!visible) {
+            SDL_HideWindow(w->window);
+            return;
+        }
+        SDL_ShowWindow(w->window);
+        w->wholeDue = true;
+        if (!w->placed) Place(*w);
     }
 
     void SetTitle(HWND handle, const std::string& title) override {
@@ -191,23 +260,11 @@ public:
         SDL_FreeSurface(icon);
     }
 
-    void Present(HWND handle, const gdi::Surface& client) override {
+    void Present(HWND handle, const gdi::Surface& client, const RECT& changed) override {
         SdlWindow* w = Find(handle);
-        if (!w || client.width <= 0 || client.height <= 0) return;
-        SDL_UpdateTexture(w->texture, nullptr, client.pixels.data(), client.width * 4);
-        w->hasFrame = true;
-        SDL_RenderClear(w->renderer);
-        SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
-        if (!vsyncPaces_ && probedFrames_ >= kVsyncProbeFrames) std::this_thread::sleep_until(nextFrame_);
-        Clock::time_point before = Clock::now();
-        SDL_RenderPresent(w->renderer);
-        Clock::time_point after = Clock::now();
-        if (probedFrames_ < kVsyncProbeFrames) {
-            blockedTime_ += after - before;
-            if (++probedFrames_ == kVsyncProbeFrames) vsyncPaces_ = blockedTime_ >= kVsyncProbeFrames * refresh_ / 2;
-        }
-        // Keep the cadence, but never owe more than one refresh after a late frame.
-        nextFrame_ = std::clamp(nextFrame_ + refresh_, after, after + refresh_);
+        if (!w) return;
+        w->client = &client;
+        Show(*w, w->wholeDue ? client.Bounds() : changed);
     }
 
     void Poll(std::vector<InputEvent>& events) override {
@@ -215,29 +272,47 @@ public:
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
                 InputEvent input;
-                input.window = HandleOf(event.key.windowID);
+                // Keys before SDL takes the focus in (it waits a little for that) come
+                // without a window: they go to the active one.
+                input.window = event.key.windowID ? HandleOf(event.key.windowID) : nullptr;
                 input.virtualKey = VirtualKeyOf(event.key.keysym.sym);
                 input.down = event.type == SDL_KEYDOWN;
                 input.repeat = event.key.repeat != 0;
-                Uint16 mod = event.key.keysym.mod;
-                input.alt = (mod & KMOD_ALT) != 0;
-                input.shift = (mod & KMOD_SHIFT) != 0;
-                input.control = (mod & KMOD_CTRL) != 0;
-                input.capsLock = (mod & KMOD_CAPS) != 0;
-                if (input.window && input.virtualKey) events.push_back(input);
-            } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                // The texture still holds the last frame; the program need not repaint.
-                SdlWindow* w = Find(HandleOf(event.window.windowID));
-                if (w && w->hasFrame) {
-                    SDL_RenderClear(w->renderer);
-                    SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
-                    SDL_RenderPresent(w->renderer);
+                if ((input.window || !event.key.windowID) && input.virtualKey) events.push_back(input);
+            } else if (event.type == SDL_WINDOWEVENT) {
+                HWND handle = HandleOf(event.window.windowID);
+                if (!handle) continue;
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN: {
+                        // The screen lost the picture; the window system need not repaint.
+                        SdlWindow& w = windows_[handle];
+                        w.wholeDue = true;
+                        if (w.client) Show(w, w.client->Bounds());
+                        break;
+                    }
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: {
+                        InputEvent input = keysAtFocus_;
+                        input.window = handle;
+                        events.push_back(input);
+                        break;
+                    }
+                    case SDL_WINDOWEVENT_FOCUS_LOST: {
+                        InputEvent input;
+                        input.kind = InputEvent::Kind::FocusLost;
+                        input.window = handle;
+                        events.push_back(input);
+                        break;
+                    }
+                    case SDL_WINDOWEVENT_CLOSE: {
+                        InputEvent input;
+                        input.kind = InputEvent::Kind::Close;
+                        input.window = handle;
+                        events.push_back(input);
+                        break;
+                    }
                 }
-            } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
-                InputEvent input;
-                input.kind = InputEvent::Kind::Close;
-                input.window = HandleOf(event.window.windowID);
-                if (input.window) events.push_back(input);
             }
         }
     }
@@ -252,11 +327,86 @@ public:
     }
 
 private:
-    static void Release(SdlWindow& w) {
-        if (w.texture) SDL_DestroyTexture(w.texture);
-        if (w.renderer) SDL_DestroyRenderer(w.renderer);
-        if (w.window) SDL_DestroyWindow(w.window);
-        w = SdlWindow{};
+    static POINT ClientOriginIn(const SdlWindow& w, const FrameExtents& e) {
+        return POINT{LONG(w.frameCentre.x - (e.left + w.width + e.right) / 2 + e.left),
+                     LONG(w.frameCentre.y - (e.top + w.height + e.bottom) / 2 + e.top)};
+    }
+
+    // With a window manager the whole frame takes the window system's frame's place. The
+    // frame is known once the window is mapped; the manager puts the frame's corner where
+    // the window is moved to.
+    static void Place(SdlWindow& w) {
+        w.placed = true;
+        FrameExtents extents = FrameExtentsOf(w.window);
+        if (!extents.left && !extents.right && !extents.top && !extents.bottom) return;
+        POINT origin = ClientOriginIn(w, extents);
+        SDL_SysWMinfo info;
+        if (X11Info(w.window, &info)) {
+            XMoveWindow(info.info.x11.display, info.info.x11.window, int(origin.x - extents.left),
+                        int(origin.y - extents.top));
+            XFlush(info.info.x11.display);
+        } else {
+            SDL_SetWindowPosition(w.window, int(origin.x), int(origin.y));
+        }
+    }
+
+    // Copies the rows of the rectangle that differ from the window surface and puts them
+    // on the screen; nothing while the window cannot be seen.
+    static void Show(SdlWindow& w, RECT rect) {
+        const gdi::Surface& client = *w.client;
+        if (SDL_GetWindowFlags(w.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
+            w.wholeDue = true;
+            return;
+        }
+        SDL_Surface* surface = SDL_GetWindowSurface(w.window);
+        if (!surface) return;
+        bool whole = w.wholeDue || surface != w.shown;
+        if (whole) rect = client.Bounds();
+        rect.right = std::min<LONG>({rect.right, client.width, surface->w});
+        rect.bottom = std::min<LONG>({rect.bottom, client.height, surface->h});
+        if (rect.left >= rect.right || rect.top >= rect.bottom) return;
+        size_t rowBytes = size_t(rect.right - rect.left) * 4;
+        LONG first = rect.bottom, last = rect.top;
+        if (SamePixels(surface)) {
+            for (LONG y = rect.top; y < rect.bottom; ++y) {
+                const uint32_t* from = client.Row(y) + rect.left;
+                auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch)) +
+                           rect.left;
+                if (!whole && std::memcmp(from, to, rowBytes) == 0) continue;
+                std::memcpy(to, from, rowBytes);
+                first = std::min(first, y);
+                last = y + 1;
+            }
+        } else {
+            SDL_ConvertPixels(rect.right - rect.left, rect.bottom - rect.top, SDL_PIXELFORMAT_RGB888,
+                              client.Row(rect.top) + rect.left, client.width * 4, surface->format->format,
+                              static_cast<uint8_t*>(surface->pixels) + size_t(rect.top) * size_t(surface->pitch) +
+                                  size_t(rect.left) * surface->format->BytesPerPixel,
+                              surface->pitch);
+            first = rect.top;
+            last = rect.bottom;
+        }
+        w.shown = surface;
+        w.wholeDue = false;
+        if (first >= last) return;
+        SDL_Rect changed{int(rect.left), int(first), int(rect.right - rect.left), int(last - first)};
+        SDL_UpdateWindowSurfaceRects(w.window, &changed, 1);
+    }
+
+    // Runs as SDL queues the event, so the keys held are those of that moment, not of a
+    // later poll that may have seen keys queued after it.
+    static int TakeKeysHeldAtFocus(void* backend, SDL_Event* event) {
+        if (event->type != SDL_WINDOWEVENT || event->window.event != SDL_WINDOWEVENT_FOCUS_GAINED) return 0;
+        InputEvent& input = static_cast<SdlBackend*>(backend)->keysAtFocus_;
+        input = InputEvent{};
+        input.kind = InputEvent::Kind::FocusGained;
+        int count = 0;
+        const Uint8* pressed = SDL_GetKeyboardState(&count);
+        for (int code = 0; code < count; ++code)
+            if (pressed[code])
+                if (UINT key = VirtualKeyOf(SDL_GetKeyFromScancode(SDL_Scancode(code)))) input.held.set(key);
+        input.capsLockOn = (SDL_GetModState() & KMOD_CAPS) != 0;
+        return 0;
     }
 
     SdlWindow* Find(HWND handle) {
@@ -272,12 +422,9 @@ private:
     }
 
     std::map<HWND, SdlWindow> windows_;
+    InputEvent keysAtFocus_;  // of the last focus gained
     Clock::time_point start_;
-    Clock::duration refresh_{};
-    Clock::time_point nextFrame_{};
-    Clock::duration blockedTime_{};
-    int probedFrames_ = 0;
-    bool vsyncPaces_ = false;
+    uint32_t rate_ = 60;
 };
 
 }  // namespace

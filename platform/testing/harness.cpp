@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "display/headless_display.h"
 #include "testing/child_process.h"
@@ -52,29 +53,58 @@ void Add(When when, const display::InputEvent& event) {
     TheScript().byFetch.emplace(when.value, event);
 }
 
-display::InputEvent Key(UINT virtualKey, bool down, bool repeat, Modifiers modifiers) {
+display::InputEvent Key(UINT virtualKey, bool down, bool repeat = false) {
     display::InputEvent event;
     event.virtualKey = virtualKey;
     event.down = down;
     event.repeat = repeat;
-    event.alt = modifiers.alt;
-    event.shift = modifiers.shift;
-    event.control = modifiers.control;
-    event.capsLock = modifiers.capsLock;
     return event;
+}
+
+std::vector<UINT> HeldKeys(Modifiers modifiers) {
+    std::vector<UINT> keys;
+    if (modifiers.control) keys.push_back(VK_CONTROL);
+    if (modifiers.shift) keys.push_back(VK_SHIFT);
+    if (modifiers.alt) keys.push_back(VK_MENU);
+    return keys;
 }
 
 }  // namespace
 
 void UseHeadlessDisplay() { display::RequestHeadless(); }
 
-void KeyDown(When when, UINT virtualKey, Modifiers modifiers) { Add(when, Key(virtualKey, true, false, modifiers)); }
-void KeyRepeat(When when, UINT virtualKey, Modifiers modifiers) { Add(when, Key(virtualKey, true, true, modifiers)); }
-void KeyUp(When when, UINT virtualKey, Modifiers modifiers) { Add(when, Key(virtualKey, false, false, modifiers)); }
+void KeyDown(When when, UINT virtualKey) { Add(when, Key(virtualKey, true)); }
+void KeyRepeat(When when, UINT virtualKey) { Add(when, Key(virtualKey, true, true)); }
+void KeyUp(When when, UINT virtualKey) { Add(when, Key(virtualKey, false)); }
 
 void PressKey(When when, UINT virtualKey, Modifiers modifiers) {
-    KeyDown(when, virtualKey, modifiers);
-    KeyUp(when, virtualKey, modifiers);
+    std::vector<UINT> held = HeldKeys(modifiers);
+    auto pressCapsLock = [&] {
+        if (modifiers.capsLock) {
+            KeyDown(when, VK_CAPITAL);
+            KeyUp(when, VK_CAPITAL);
+        }
+    };
+    pressCapsLock();
+    for (UINT key : held) KeyDown(when, key);
+    KeyDown(when, virtualKey);
+    KeyUp(when, virtualKey);
+    for (auto key = held.rbegin(); key != held.rend(); ++key) KeyUp(when, *key);
+    pressCapsLock();
+}
+
+void LoseFocus(When when) {
+    display::InputEvent event;
+    event.kind = display::InputEvent::Kind::FocusLost;
+    Add(when, event);
+}
+
+void GainFocus(When when, std::initializer_list<UINT> held, bool capsLockOn) {
+    display::InputEvent event;
+    event.kind = display::InputEvent::Kind::FocusGained;
+    for (UINT key : held) event.held.set(key & 0xFF);
+    event.capsLockOn = capsLockOn;
+    Add(when, event);
 }
 
 void RequestClose(When when) {

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -42,7 +43,9 @@ struct When {
 inline When AtFetch(uint64_t fetchNumber) { return When{When::Kind::Fetch, fetchNumber}; }
 inline When AtTime(uint64_t milliseconds) { return When{When::Kind::Time, milliseconds}; }
 
-// Modifier keys held during a key transition.
+// Modifier keys held around a key: they are scripted as key transitions of their own, as a
+// keyboard sends them (Ctrl, Shift, Alt go down before the key and up after it; Caps Lock
+// is pressed once before and once after, so it is on only for the key).
 struct Modifiers {
     bool alt = false;
     bool shift = false;
@@ -54,10 +57,14 @@ constexpr Modifiers kShift{false, true, false, false};
 constexpr Modifiers kCapsLock{false, false, false, true};
 
 void UseHeadlessDisplay();
-void KeyDown(When when, UINT virtualKey, Modifiers modifiers = {});
-void KeyRepeat(When when, UINT virtualKey, Modifiers modifiers = {});  // auto-repeat of a held key
-void KeyUp(When when, UINT virtualKey, Modifiers modifiers = {});
+// Single transitions, nothing else around them.
+void KeyDown(When when, UINT virtualKey);
+void KeyRepeat(When when, UINT virtualKey);  // auto-repeat of a held key
+void KeyUp(When when, UINT virtualKey);
 void PressKey(When when, UINT virtualKey, Modifiers modifiers = {});  // down, then up
+// The window loses the keyboard focus, or gains it with these keys held (Caps Lock on).
+void LoseFocus(When when);
+void GainFocus(When when, std::initializer_list<UINT> held = {}, bool capsLockOn = false);
 void RequestClose(When when);                                           // the frame's close button
 
 // At the start of that fetch: runs atStop, then ends the process (ChildResult::stopped).

@@ -33,15 +33,13 @@ HDC CreateWindowDC(HWND window, const gdi::Region& clip) {
     HDC dc = gdi::CreateSurfaceDC(&w->client, clientClip);
     if (!dc) return nullptr;
     w->dcs.push_back(dc);
-    w->changed = true;
+    if (!clientClip.IsEmpty()) MarkDrawn(window, clientClip.Bounds());
     return dc;
 }
 
 bool ReleaseWindowDC(HWND window, HDC dc) {
     Window* w = FindWindow(window);
-    if (!w || !TakeFrom(w->dcs, dc)) return false;
-    w->changed = true;
-    return true;
+    return w && TakeFrom(w->dcs, dc);
 }
 
 void DeleteWindowDCs(HWND window) {

@@ -9,10 +9,10 @@ namespace {
 
 struct KeyState {
     std::bitset<256> down;
-    bool altAlone = false;  // Alt went down and no other key since
-    bool shift = false;
-    bool control = false;
-    bool capsLock = false;
+    std::bitset<256> toggled;  // flips at each press, as GetKeyState's low bit
+    bool altAlone = false;     // Alt went down and no other key since
+
+    bool Held(UINT key) const { return down[key]; }
 };
 
 KeyState& Keys() {
@@ -29,11 +29,11 @@ constexpr const char kShiftedDigits[] = ")!@#$%^&*(";
 
 char CharacterOf(UINT virtualKey, const KeyState& keys) {
     if (virtualKey >= 'A' && virtualKey <= 'Z') {
-        if (keys.control) return char(virtualKey - 'A' + 1);
-        bool upper = keys.shift != keys.capsLock;
+        if (keys.Held(VK_CONTROL)) return char(virtualKey - 'A' + 1);
+        bool upper = keys.Held(VK_SHIFT) != keys.toggled[VK_CAPITAL];
         return char(upper ? virtualKey : virtualKey - 'A' + 'a');
     }
-    if (virtualKey >= '0' && virtualKey <= '9') return keys.shift ? kShiftedDigits[virtualKey - '0'] : char(virtualKey);
+    if (virtualKey >= '0' && virtualKey <= '9') return keys.Held(VK_SHIFT) ? kShiftedDigits[virtualKey - '0'] : char(virtualKey);
     switch (virtualKey) {
         case VK_SPACE: return ' ';
         case VK_RETURN: return '\r';
@@ -96,11 +96,15 @@ bool MessageFromInput(const display::InputEvent& event, MSG* msg) {
         return true;
     }
     UINT key = event.virtualKey & 0xFF;
+    const KeyState& keys = Keys();
+    // A modifier counts as held during its own press, not during its release.
+    auto held = [&](UINT modifier) { return key == modifier ? event.down : keys.Held(modifier); };
+    bool alt = held(VK_MENU);
     // Alt makes system keys unless Ctrl is held too; F10 and a press of Alt are system
     // keys, and so is Alt's release when nothing was pressed with it.
-    bool system = (event.alt && !event.control) || key == VK_F10 || (key == VK_MENU && event.down) ||
-                  (key == VK_MENU && Keys().altAlone);
-    bool wasDown = event.repeat || Keys().down[key];
+    bool system = (alt && !held(VK_CONTROL)) || key == VK_F10 || (key == VK_MENU && event.down) ||
+                  (key == VK_MENU && keys.altAlone);
+    bool wasDown = event.repeat || keys.Held(key);
     if (event.down)
         msg->message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
     else
@@ -108,7 +112,7 @@ bool MessageFromInput(const display::InputEvent& event, MSG* msg) {
     ScanCode scan = ScanCodeOf(key);
     DWORD bits = 1u | (DWORD(scan.code) << 16);
     if (scan.extended) bits |= 1u << 24;
-    if (event.alt) bits |= 1u << 29;
+    if (alt) bits |= 1u << 29;
     if (!event.down || wasDown) bits |= 1u << 30;
     if (!event.down) bits |= 1u << 31;
     msg->wParam = key;
@@ -122,10 +126,19 @@ void NoteInputTaken(const display::InputEvent& event) {
     UINT key = event.virtualKey & 0xFF;
     if (event.down) keys.altAlone = key == VK_MENU && (keys.altAlone || !event.repeat);
     if (!event.down && key == VK_MENU) keys.altAlone = false;
+    if (event.down && !keys.down[key]) keys.toggled.flip(key);
     keys.down[key] = event.down;
-    keys.shift = event.shift;
-    keys.control = event.control;
-    keys.capsLock = event.capsLock;
+}
+
+bool ApplyFocusChange(const display::InputEvent& event) {
+    using Kind = display::InputEvent::Kind;
+    if (event.kind != Kind::FocusGained && event.kind != Kind::FocusLost) return false;
+    KeyState& keys = Keys();
+    bool gained = event.kind == Kind::FocusGained;
+    keys.down = gained ? event.held : std::bitset<256>();
+    if (gained) keys.toggled[VK_CAPITAL] = event.capsLockOn;
+    keys.altAlone = false;
+    return true;
 }
 
 void ResetKeyState() { Keys() = KeyState{}; }

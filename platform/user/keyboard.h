@@ -1,6 +1,7 @@
 // Keyboard input: key transitions from the display become key messages with the
-// platform's lParam bits, the thread's key state follows the messages taken, and
-// TranslateMessage turns key-downs into characters with the US layout.
+// platform's lParam bits, the thread's key state follows the messages taken (and the
+// backend's keys held when the focus comes back), and TranslateMessage turns key-downs
+// into characters with the US layout.
 #pragma once
 #include <windows.h>
 
@@ -12,6 +13,8 @@ namespace user {
 // window is gone. Pure: the key state changes only when the message is taken.
 bool MessageFromInput(const display::InputEvent& event, MSG* msg);
 void NoteInputTaken(const display::InputEvent& event);
+// Takes the key state a focus change brings; false for any other event.
+bool ApplyFocusChange(const display::InputEvent& event);
 // Releases every key (tests).
 void ResetKeyState();
 

@@ -1,6 +1,8 @@
 #include "user/message_queue.h"
 
+#include <algorithm>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "display/display.h"
@@ -19,6 +21,7 @@ struct Queue {
     int quitCode = 0;
     uint64_t fetches = 0;
     FetchObserver observer;
+    HWND lastPainted = nullptr;  // the window of the last WM_PAINT taken, until a WM_TIMER is
 };
 
 Queue& TheQueue() {
@@ -68,6 +71,10 @@ void PumpInput(Queue& queue) {
 // Input goes out in arrival order; an event whose window is gone is dropped.
 bool TakeInput(Queue& queue, const Filter& filter, MSG* msg) {
     while (!queue.input.empty()) {
+        if (ApplyFocusChange(queue.input.front())) {
+            queue.input.pop_front();
+            continue;
+        }
         MSG candidate = MakeMessage(nullptr, WM_NULL, 0, 0);
         if (!MessageFromInput(queue.input.front(), &candidate)) {
             queue.input.pop_front();
@@ -82,12 +89,25 @@ bool TakeInput(Queue& queue, const Filter& filter, MSG* msg) {
     return false;
 }
 
-bool TakePaint(const Filter& filter, MSG* msg) {
-    if (!filter.Accepts(filter.window, WM_PAINT)) return false;
+enum class Paint { None, Taken, Held };
+
+// A paint after a paint of the same window, with no timer between (input does not count),
+// is a loop that repaints continuously: it waits until what the last one drew is
+// presented, so each paint is one picture on the screen. Only input may come before it
+// meanwhile, as it would anyway. Paints that follow timers keep the timers' pace.
+Paint TakePaint(HWND lastPainted, const Filter& filter, MSG* msg) {
+    if (!filter.Accepts(filter.window, WM_PAINT)) return Paint::None;
     HWND window = WindowNeedingPaint(filter.window);
-    if (!window) return false;
+    if (!window) return Paint::None;
+    if (window == lastPainted && HasUnpresented(window)) return Paint::Held;
     *msg = MakeMessage(window, WM_PAINT, 0, 0);
-    return true;
+    return Paint::Taken;
+}
+
+std::optional<uint64_t> Earliest(std::optional<uint64_t> a, std::optional<uint64_t> b) {
+    if (!a) return b;
+    if (!b) return a;
+    return std::min(*a, *b);
 }
 
 bool TakeTimer(const Filter& filter, MSG* msg) {
@@ -126,10 +146,10 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) 
     Queue& queue = TheQueue();
     ++queue.fetches;
     if (queue.observer) queue.observer(queue.fetches);
-    PresentChangedWindows();
 
     const Filter filter{window, filterMin, filterMax};
     for (;;) {
+        bool presented = PresentDueWindows();
         if (TakePosted(queue, filter, msg)) return msg->message != WM_QUIT;
         if (queue.quitPending) {
             queue.quitPending = false;
@@ -137,7 +157,16 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) 
             return FALSE;
         }
         PumpInput(queue);
-        if (TakeInput(queue, filter, msg) || TakePaint(filter, msg) || TakeTimer(filter, msg)) return TRUE;
+        if (TakeInput(queue, filter, msg)) return TRUE;
+        Paint paint = TakePaint(queue.lastPainted, filter, msg);
+        if (paint == Paint::Taken) {
+            queue.lastPainted = msg->hwnd;
+            return TRUE;
+        }
+        if (paint == Paint::None && TakeTimer(filter, msg)) {
+            queue.lastPainted = nullptr;
+            return TRUE;
+        }
 
         display::Backend* backend = display::Current();
         if (!backend) {
@@ -145,7 +174,10 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) 
             SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
             return -1;
         }
-        backend->Wait(NextTimerDue(window));
+        // A held paint comes before every timer, so only the refresh can end its wait.
+        std::optional<uint64_t> refresh;
+        if (!presented || paint == Paint::Held) refresh = display::NextPresentTime();
+        backend->Wait(paint == Paint::Held ? refresh : Earliest(NextTimerDue(window), refresh));
     }
 }
 

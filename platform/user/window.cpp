@@ -163,7 +163,8 @@ HWND CreateWindowFromParams(const WindowParams& params) {
     w->handle = window;
     CreationOrder().push_back(window);
 
-    if (!backend->AddWindow(window, params.clientSize.cx, params.clientSize.cy, params.clientOrigin)) {
+    if (!backend->AddWindow(window, params.clientSize.cx, params.clientSize.cy, params.clientOrigin,
+                            params.windowRect)) {
         RemoveRecord(window);
         SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
         return nullptr;
@@ -187,19 +188,46 @@ HWND CreateWindowFromParams(const WindowParams& params) {
     return FindWindow(window) ? window : nullptr;
 }
 
-void MarkChanged(HWND window) {
-    if (Window* w = FindWindow(window)) w->changed = true;
+void MarkDrawn(HWND window, const RECT& rect) {
+    Window* w = FindWindow(window);
+    if (!w) return;
+    RECT drawn = gdi::IntersectRects(rect, w->client.Bounds());
+    if (gdi::IsEmptyRect(drawn)) return;
+    RECT& area = w->unpresented;
+    if (gdi::IsEmptyRect(area)) {
+        area = drawn;
+        return;
+    }
+    area = RECT{std::min(area.left, drawn.left), std::min(area.top, drawn.top), std::max(area.right, drawn.right),
+                std::max(area.bottom, drawn.bottom)};
 }
 
-void PresentChangedWindows() {
+bool HasUnpresented(HWND window) {
+    Window* w = FindWindow(window);
+    return w && w->visible && !gdi::IsEmptyRect(w->unpresented);
+}
+
+bool PresentDueWindows() {
     display::Backend* backend = display::Current();
-    if (!backend) return;
+    if (!backend) return true;
+    std::vector<Window*> drawn;
     for (HWND window : CreationOrder()) {
         Window* w = FindWindow(window);
-        if (!w || !w->visible || (!w->changed && w->dcs.empty())) continue;
-        w->changed = false;
-        backend->Present(window, w->client);
+        if (!w) continue;
+        // A DC still held may draw at any time, so all it can reach counts as drawn.
+        if (!w->dcs.empty()) MarkDrawn(window, w->client.Bounds());
+        if (!w->visible) w->unpresented = RECT{};
+        if (!gdi::IsEmptyRect(w->unpresented)) drawn.push_back(w);
     }
+    if (drawn.empty()) return true;
+    uint64_t now = backend->Now();
+    if (!display::PresentAllowed(now)) return false;
+    for (Window* w : drawn) {
+        backend->Present(w->handle, w->client, w->unpresented);
+        w->unpresented = RECT{};
+    }
+    display::NotePresented(now);
+    return true;
 }
 
 }  // namespace user

@@ -35,7 +35,7 @@ struct Window {
     bool everShown = false;
     bool destroying = false;
     bool hasFocus = false;
-    bool changed = false;  // client pixels may differ from what was last presented
+    RECT unpresented{};  // client pixels drawn since the last present (empty: none)
 
     HICON smallIcon = nullptr;
     HICON bigIcon = nullptr;
@@ -77,9 +77,12 @@ HWND CreateWindowFromParams(const WindowParams& params);
 // The window rectangle around a client area of this size for these styles.
 RECT FrameAroundClient(POINT clientOrigin, SIZE clientSize, DWORD style);
 
-// Marks the client pixels as changed since the last presentation.
-void MarkChanged(HWND window);
-// Presents every visible window whose pixels changed (at the start of each fetch).
-void PresentChangedWindows();
+// Adds a rectangle of client pixels drawn (or about to be) to what the next present shows.
+void MarkDrawn(HWND window, const RECT& rect);
+// Whether the window has drawn pixels the screen does not show yet.
+bool HasUnpresented(HWND window);
+// Presents what every visible window drew once a refresh has begun since the last present;
+// false when something drawn still waits for the next refresh.
+bool PresentDueWindows();
 
 }  // namespace user

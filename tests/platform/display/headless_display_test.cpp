@@ -1,9 +1,11 @@
-// The headless display: presentation at the next fetch paced at a virtual 60 Hz refresh,
+// The headless display: presentation paced at a virtual 60 Hz refresh, only what was drawn,
+// nothing while minimised,
 // the end of a thread that would wait for ever, the choice of backend and its closing at
 // process exit.
 #include <cstdlib>
 
 #include "display/display.h"
+#include "display/headless_display.h"
 #include "kernel/process.h"
 #include "testing/harness.h"
 #include "window_test_support.h"
@@ -15,30 +17,97 @@ using HeadlessDisplayTest = WindowSystemTest;
 
 uint64_t RefreshTime(uint64_t frames) { return (frames * 1000 + 59) / 60; }
 
-TEST_F(HeadlessDisplayTest, AContinuouslyRepaintedWindowShowsOneFramePerRefresh) {
-    HWND window = CreateTestDialog();
-    PresentPending();
-    uint64_t frames = harness::FrameCount();
-    ASSERT_EQ(harness::Clock(), RefreshTime(frames));
-    for (int i = 0; i < 120; ++i) {
-        InvalidateRect(window, nullptr, FALSE);
-        MSG msg = Fetch();
-        ASSERT_EQ(msg.message, UINT(WM_PAINT));
-        DispatchMessageA(&msg);
-    }
-    // Each fetch presented the previous paint; the last paint waits for the next fetch.
-    EXPECT_EQ(harness::FrameCount(), frames + 119);
-    EXPECT_EQ(harness::Clock(), RefreshTime(frames + 119));
-    PresentPending();
-    EXPECT_EQ(harness::FrameCount(), frames + 120);
-    EXPECT_EQ(harness::Clock(), RefreshTime(frames + 120));
+// A paint handler that fills what it is asked to paint.
+void PaintWithBrush(COLORREF color) {
+    SetHandler([color](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_PAINT) return std::nullopt;
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        HBRUSH brush = CreateSolidBrush(color);
+        FillRect(dc, &paint.rcPaint, brush);
+        DeleteObject(brush);
+        EndPaint(window, &paint);
+        return 0;
+    });
+}
 
-    // Nothing drawn, nothing presented.
+// One repaint of a window that repaints at every fetch; the clock when its paint came.
+uint64_t Repaint(HWND window) {
+    InvalidateRect(window, nullptr, FALSE);
+    MSG msg = Fetch();
+    EXPECT_EQ(msg.message, UINT(WM_PAINT));
+    DispatchMessageA(&msg);
+    return harness::Clock();
+}
+
+TEST_F(HeadlessDisplayTest, AContinuouslyRepaintedWindowShowsOneFramePerRefresh) {
+    PaintWithBrush(RGB(9, 99, 199));
+    HWND window = CreateTestDialog();
+    Repaint(window);
+    uint64_t frames = harness::FrameCount();
+    uint64_t refresh = 0;
+    for (int i = 1; i <= 120; ++i) {
+        // Each paint waits for the refresh that shows the one before.
+        ASSERT_EQ(Repaint(window), RefreshTime(++refresh)) << i;
+        ASSERT_EQ(harness::FrameCount(), frames + uint64_t(i));
+    }
     PresentPending();
-    EXPECT_EQ(harness::FrameCount(), frames + 120);
+    EXPECT_EQ(harness::FrameCount(), frames + 121);
     const gdi::Surface* shown = harness::PresentedPixels(window);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->pixels, harness::ClientPixels(window)->pixels);
+
+    // Nothing drawn, nothing presented, however long it waits.
+    SetTimer(window, 1, 100, nullptr);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Fetch().message, UINT(WM_TIMER));
+    EXPECT_EQ(harness::FrameCount(), frames + 121);
+}
+
+TEST_F(HeadlessDisplayTest, OnlyTheRectangleDrawnIsPresented) {
+    PaintWithBrush(RGB(9, 99, 199));
+    HWND window = CreateTestDialog();
+    Repaint(window);
+    PresentPending();
+    const RECT part{10, 20, 40, 30};
+    InvalidateRect(window, &part, FALSE);
+    MSG msg = Fetch();
+    ASSERT_EQ(msg.message, UINT(WM_PAINT));
+    DispatchMessageA(&msg);
+    uint64_t frames = harness::FrameCount();
+    PresentPending();
+    EXPECT_EQ(harness::FrameCount(), frames + 1);
+    EXPECT_EQ(display::headless::LastPresentedRect(), part);
+}
+
+TEST_F(HeadlessDisplayTest, AMinimisedWindowPaintsOnButShowsItsLastPictureOnlyWhenRestored) {
+    COLORREF color = RGB(1, 2, 3);
+    SetHandler([&color](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_PAINT) return std::nullopt;
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        HBRUSH brush = CreateSolidBrush(color);
+        FillRect(dc, &paint.rcPaint, brush);
+        DeleteObject(brush);
+        EndPaint(window, &paint);
+        return 0;
+    });
+    HWND window = CreateTestDialog();
+    Repaint(window);
+    PresentPending();
+    uint64_t frames = harness::FrameCount();
+    display::headless::SetMinimised(window, true);
+    uint64_t before = harness::Clock();
+    for (int i = 0; i < 30; ++i) {
+        color = RGB(i, 2, 3);
+        Repaint(window);
+    }
+    EXPECT_EQ(harness::FrameCount(), frames);
+    EXPECT_GE(harness::Clock() - before, 29u * 1000 / 60) << "the paints kept the refresh's pace";
+    display::headless::SetMinimised(window, false);
+    PresentPending();
+    EXPECT_EQ(harness::FrameCount(), frames + 1);
+    EXPECT_EQ(display::headless::LastPresentedRect(), harness::ClientPixels(window)->Bounds());
+    EXPECT_EQ(harness::PresentedPixels(window)->pixels, harness::ClientPixels(window)->pixels);
 }
 
 TEST(HeadlessDisplay, AThreadWaitingForWhatCanNeverComeEndsTheProcess) {

@@ -5,6 +5,8 @@
 // exits with code 0 when its window is closed.
 #include <windows.h>
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -51,6 +53,7 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 int main(int argc, char** argv) {
     bool idle = argc > 1 && std::strcmp(argv[1], "--idle") == 0;
+    bool staleAlt = argc > 1 && std::strcmp(argv[1], "--stale-alt") == 0;
     WNDCLASSEXA record{};
     record.cbSize = sizeof record;
     record.lpfnWndProc = ProbeProc;
@@ -65,6 +68,8 @@ int main(int argc, char** argv) {
         ExitProcess(1);
     }
     UpdateWindow(window);
+    // SDL's own modifier state says Alt, as when it missed Alt's release.
+    if (staleAlt) SDL_SetModState(KMOD_LALT);
     std::puts("ready");
     std::fflush(stdout);
     auto start = std::chrono::steady_clock::now();

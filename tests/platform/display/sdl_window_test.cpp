@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,7 +107,23 @@ public:
         }
         name_ = ":" + number;
     }
-    ~VirtualDisplay() { Kill(SIGTERM); }
+    ~VirtualDisplay() {
+        if (manager_.pid > 0) {
+            kill(manager_.pid, SIGTERM);
+            waitpid(manager_.pid, nullptr, 0);
+        }
+        Kill(SIGTERM);
+    }
+
+    // Starts openbox on it; true once openbox has claimed the root window.
+    bool StartWindowManager() {
+        manager_ = Spawn({"openbox"}, name_);
+        for (int i = 0; i < 100; ++i) {
+            if (Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    }
 
     bool Running() const { return server_.pid > 0; }
     const std::string& Name() const { return name_; }
@@ -135,6 +152,7 @@ public:
 
 private:
     Child server_;
+    Child manager_;
     std::string name_;
 };
 
@@ -163,9 +181,12 @@ TEST(SdlWindow, TheWindowHasTheClientSizeTitleIconAndTakesKeysAndCloseRequests) 
     std::string geometry = display.Run("xwininfo -id " + id);
     EXPECT_NE(geometry.find("Width: 486"), std::string::npos) << geometry;
     EXPECT_NE(geometry.find("Height: 312"), std::string::npos) << geometry;
-    // Centred in 1024 x 768 with the frame the window system counts around the client area.
-    EXPECT_NE(geometry.find("Absolute upper-left X:  269"), std::string::npos) << geometry;
-    EXPECT_NE(geometry.find("Absolute upper-left Y:  237"), std::string::npos) << geometry;
+    // Without a window manager the client area is centred in 1024 x 768.
+    int x = -1, y = -1;
+    std::sscanf(geometry.c_str() + geometry.find("Absolute upper-left X:"), "Absolute upper-left X: %d", &x);
+    std::sscanf(geometry.c_str() + geometry.find("Absolute upper-left Y:"), "Absolute upper-left Y: %d", &y);
+    EXPECT_NEAR(x, (1024 - 486) / 2, 1) << geometry;
+    EXPECT_NEAR(y, (768 - 312) / 2, 1) << geometry;
 
     std::string properties = display.Run("xprop -id " + id + " WM_NAME _NET_WM_NAME _NET_WM_ICON _MOTIF_WM_HINTS");
     EXPECT_NE(properties.find("WM_NAME(STRING) = \"sdl probe window\""), std::string::npos) << properties;
@@ -201,6 +222,75 @@ TEST(SdlWindow, TheWindowHasTheClientSizeTitleIconAndTakesKeysAndCloseRequests) 
     EXPECT_LE(paints, milliseconds * 66 / 1000 + 10) << summary;
     EXPECT_GT(paints, 0u);
     EXPECT_EQ(WaitFor(probe.pid), 0) << ReadAll(probe.err);
+}
+
+struct Origin {
+    long x, y;
+};
+
+// SDL's modifier state can say Alt after it missed a release; the runtime's own key state
+// decides, so a plain F4 stays a plain key.
+TEST(SdlWindow, APlainF4WhileSdlBelievesAltIsHeldClosesNothing) {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.Running());
+    Child probe = StartProbe(display, "--stale-alt");
+    Reaper reaper{probe};
+    unsigned long window = ProbeWindow(display);
+    ASSERT_NE(window, 0u);
+    display.Run("xdotool windowfocus --sync " + std::to_string(window) + " key F4");
+    EXPECT_EQ(ReadLine(probe.out), "keydown 0x73 0x3e0001");
+    EXPECT_EQ(ReadLine(probe.out), "keyup 0x73 0xc03e0001");
+    ASSERT_TRUE(SendCloseRequest(display.Name(), window));
+    EXPECT_EQ(ReadLine(probe.out), "syscommand 0xf060 0x0");
+    EXPECT_EQ(WaitFor(probe.pid), 0);
+}
+
+// The client area's absolute position from xwininfo.
+Origin ClientOrigin(const std::string& geometry) {
+    Origin origin{-1, -1};
+    std::sscanf(geometry.c_str() + geometry.find("Absolute upper-left X:"), "Absolute upper-left X: %ld", &origin.x);
+    std::sscanf(geometry.c_str() + geometry.find("Absolute upper-left Y:"), "Absolute upper-left Y: %ld", &origin.y);
+    return origin;
+}
+
+TEST(SdlWindow, UnderAWindowManagerTheWholeFrameIsCentred) {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.Running());
+    ASSERT_TRUE(display.StartWindowManager());
+    Child probe = StartProbe(display, "--idle");
+    Reaper reaper{probe};
+    unsigned long window = ProbeWindow(display);
+    ASSERT_NE(window, 0u);
+    std::string id = std::to_string(window);
+    long left = 0, right = 0, top = 0, bottom = 0;
+    std::string extents = display.Run("xprop -id " + id + " _NET_FRAME_EXTENTS");
+    ASSERT_EQ(std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %ld, %ld, %ld, %ld", &left, &right, &top,
+                          &bottom),
+              4)
+        << extents;
+    ASSERT_GT(top, 0) << "openbox draws a title bar";
+    // The window manager may still be moving it: the place it settles at counts.
+    Origin client{};
+    for (int i = 0; i < 20; ++i) {
+        client = ClientOrigin(display.Run("xwininfo -id " + id));
+        if (std::abs((client.y - top) * 2 + top + 312 + bottom - 768) <= 2) break;
+        std::this_thread::sleep_for(50ms);
+    }
+    // The frame's centre doubled, against the centre of the 1024 x 768 work area doubled.
+    EXPECT_NEAR((client.x - left) * 2 + left + 486 + right, 1024, 2) << client.x;
+    EXPECT_NEAR((client.y - top) * 2 + top + 312 + bottom, 768, 2) << client.y;
+}
+
+TEST(SdlWindow, AWindowDestroyedByAnotherClientEndsTheProgramWithOneLineAndExitCodeOne) {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.Running());
+    Child probe = StartProbe(display);
+    Reaper reaper{probe};
+    unsigned long window = ProbeWindow(display);
+    ASSERT_NE(window, 0u);
+    display.Run("xdotool windowclose " + std::to_string(window));
+    EXPECT_EQ(WaitFor(probe.pid), 1);
+    EXPECT_EQ(ReadAll(probe.err), "starfield: the connection to the display failed (X error: BadWindow (invalid Window parameter))\n");
 }
 
 TEST(SdlWindow, LosingTheXServerEndsTheProgramWithOneLineAndExitCodeOne) {

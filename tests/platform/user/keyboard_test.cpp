@@ -1,5 +1,7 @@
 // Key messages and their lParam bits, system keys with Alt, characters from
 // TranslateMessage, and the two ways a close request reaches DestroyWindow.
+#include <functional>
+
 #include "testing/harness.h"
 #include "window_test_support.h"
 
@@ -11,7 +13,6 @@ using KeyboardTest = WindowSystemTest;
 struct KeyCase {
     enum Step { Down, Repeat, Up } step;
     UINT virtualKey;
-    harness::Modifiers modifiers;
     UINT message;
     DWORD lParam;
 };
@@ -22,32 +23,33 @@ TEST_F(KeyboardTest, KeyTransitionsBecomeKeyMessagesWithTheUsualBits) {
     const KeyCase cases[] = {
         // repeat count 1, scan code in bits 16-23, extended key bit 24, Alt bit 29,
         // previous state bit 30, transition bit 31
-        {KeyCase::Down, VK_PRIOR, {}, WM_KEYDOWN, 0x01490001},
-        {KeyCase::Repeat, VK_PRIOR, {}, WM_KEYDOWN, 0x41490001},
-        {KeyCase::Up, VK_PRIOR, {}, WM_KEYUP, 0xC1490001},
-        {KeyCase::Down, VK_NEXT, {}, WM_KEYDOWN, 0x01510001},
-        {KeyCase::Up, VK_NEXT, {}, WM_KEYUP, 0xC1510001},
-        {KeyCase::Down, 'T', {}, WM_KEYDOWN, 0x00140001},
-        {KeyCase::Up, 'T', {}, WM_KEYUP, 0xC0140001},
-        {KeyCase::Down, VK_ESCAPE, {}, WM_KEYDOWN, 0x00010001},
-        {KeyCase::Down, VK_ESCAPE, {}, WM_KEYDOWN, 0x40010001},  // held: the platform repeats it
-        {KeyCase::Up, VK_ESCAPE, {}, WM_KEYUP, 0xC0010001},
-        {KeyCase::Down, VK_MENU, harness::kAlt, WM_SYSKEYDOWN, 0x20380001},
-        {KeyCase::Down, 'T', harness::kAlt, WM_SYSKEYDOWN, 0x20140001},
-        {KeyCase::Up, 'T', harness::kAlt, WM_SYSKEYUP, 0xE0140001},
-        {KeyCase::Down, VK_PRIOR, harness::kAlt, WM_SYSKEYDOWN, 0x21490001},
-        {KeyCase::Up, VK_PRIOR, harness::kAlt, WM_SYSKEYUP, 0xE1490001},
-        {KeyCase::Up, VK_MENU, {}, WM_KEYUP, 0xC0380001},  // other keys were pressed with it
-        {KeyCase::Down, VK_MENU, harness::kAlt, WM_SYSKEYDOWN, 0x20380001},
-        {KeyCase::Repeat, VK_MENU, harness::kAlt, WM_SYSKEYDOWN, 0x60380001},
-        {KeyCase::Up, VK_MENU, {}, WM_SYSKEYUP, 0xC0380001},  // alone
+        {KeyCase::Down, VK_PRIOR, WM_KEYDOWN, 0x01490001},
+        {KeyCase::Repeat, VK_PRIOR, WM_KEYDOWN, 0x41490001},
+        {KeyCase::Up, VK_PRIOR, WM_KEYUP, 0xC1490001},
+        {KeyCase::Down, VK_NEXT, WM_KEYDOWN, 0x01510001},
+        {KeyCase::Up, VK_NEXT, WM_KEYUP, 0xC1510001},
+        {KeyCase::Down, 'T', WM_KEYDOWN, 0x00140001},
+        {KeyCase::Up, 'T', WM_KEYUP, 0xC0140001},
+        {KeyCase::Down, VK_ESCAPE, WM_KEYDOWN, 0x00010001},
+        {KeyCase::Down, VK_ESCAPE, WM_KEYDOWN, 0x40010001},  // held: the platform repeats it
+        {KeyCase::Up, VK_ESCAPE, WM_KEYUP, 0xC0010001},
+        // Alt is held from its press to its release.
+        {KeyCase::Down, VK_MENU, WM_SYSKEYDOWN, 0x20380001},
+        {KeyCase::Down, 'T', WM_SYSKEYDOWN, 0x20140001},
+        {KeyCase::Up, 'T', WM_SYSKEYUP, 0xE0140001},
+        {KeyCase::Down, VK_PRIOR, WM_SYSKEYDOWN, 0x21490001},
+        {KeyCase::Up, VK_PRIOR, WM_SYSKEYUP, 0xE1490001},
+        {KeyCase::Up, VK_MENU, WM_KEYUP, 0xC0380001},  // other keys were pressed with it
+        {KeyCase::Down, VK_MENU, WM_SYSKEYDOWN, 0x20380001},
+        {KeyCase::Repeat, VK_MENU, WM_SYSKEYDOWN, 0x60380001},
+        {KeyCase::Up, VK_MENU, WM_SYSKEYUP, 0xC0380001},  // alone
     };
     uint64_t fetch = 1;
     for (const KeyCase& c : cases) {
         harness::When when = harness::AtFetch(fetch++);
-        if (c.step == KeyCase::Down) harness::KeyDown(when, c.virtualKey, c.modifiers);
-        if (c.step == KeyCase::Repeat) harness::KeyRepeat(when, c.virtualKey, c.modifiers);
-        if (c.step == KeyCase::Up) harness::KeyUp(when, c.virtualKey, c.modifiers);
+        if (c.step == KeyCase::Down) harness::KeyDown(when, c.virtualKey);
+        if (c.step == KeyCase::Repeat) harness::KeyRepeat(when, c.virtualKey);
+        if (c.step == KeyCase::Up) harness::KeyUp(when, c.virtualKey);
     }
     for (const KeyCase& c : cases) {
         MSG msg = Fetch();
@@ -75,21 +77,24 @@ TEST_F(KeyboardTest, TheTKeyIsOneVirtualKeyWhateverShiftCapsLockOrAltMake) {
         {{false, true, false, true}, WM_KEYDOWN, WM_CHAR, 't'},  // Shift with Caps Lock
         {harness::kAlt, WM_SYSKEYDOWN, WM_SYSCHAR, 't'},
     };
-    uint64_t fetch = 1;
-    for (const CharacterCase& c : cases) {
-        harness::KeyDown(harness::AtFetch(fetch), 'T', c.modifiers);
-        fetch += 2;
-    }
+    for (const CharacterCase& c : cases) harness::PressKey(harness::AtFetch(1), 'T', c.modifiers);
     for (const CharacterCase& c : cases) {
         MSG key = Fetch();
+        while (key.wParam != 0x54) {  // the modifiers' own transitions
+            TranslateMessage(&key);
+            key = Fetch();
+        }
         EXPECT_EQ(key.message, c.keyMessage);
-        EXPECT_EQ(key.wParam, WPARAM(0x54));
         EXPECT_TRUE(TranslateMessage(&key));
         MSG character = Fetch();
         EXPECT_EQ(character.message, c.charMessage);
         EXPECT_EQ(character.wParam, WPARAM(BYTE(c.character)));
         EXPECT_EQ(character.lParam, key.lParam);
+        MSG release = Fetch();
+        EXPECT_EQ(release.wParam, WPARAM(0x54));
+        TranslateMessage(&release);
     }
+    EXPECT_EQ(Fetch().wParam, WPARAM(VK_MENU));  // the last case's Alt release
     MSG notKey{window, WM_USER, 0, 0, 0, {}};
     EXPECT_FALSE(TranslateMessage(&notKey));
 }
@@ -122,8 +127,8 @@ TEST_F(KeyboardTest, TheCloseButtonArrivesAsScCloseAndDefaultProcessingDestroysT
 TEST_F(KeyboardTest, AltF4AsksToCloseThroughTheSameChain) {
     HWND window = CreateTestDialog();
     ValidateRect(window, nullptr);
-    harness::KeyDown(harness::AtFetch(1), VK_MENU, harness::kAlt);
-    harness::KeyDown(harness::AtFetch(1), VK_F4, harness::kAlt);
+    harness::KeyDown(harness::AtFetch(1), VK_MENU);
+    harness::KeyDown(harness::AtFetch(1), VK_F4);
     Log().clear();
     RunUntilDestroyed(window);
     EXPECT_FALSE(IsWindow(window));
@@ -144,10 +149,10 @@ TEST_F(KeyboardTest, AltF4AsksToCloseThroughTheSameChain) {
 TEST_F(KeyboardTest, AltAloneAndAltWithALetterAskForAWindowMenuThatIsNotThere) {
     HWND window = CreateTestDialog();
     ValidateRect(window, nullptr);
-    harness::KeyDown(harness::AtFetch(1), VK_MENU, harness::kAlt);
+    harness::KeyDown(harness::AtFetch(1), VK_MENU);
     harness::KeyUp(harness::AtFetch(1), VK_MENU);
-    harness::KeyDown(harness::AtFetch(1), VK_MENU, harness::kAlt);
-    harness::PressKey(harness::AtFetch(1), 'T', harness::kAlt);
+    harness::KeyDown(harness::AtFetch(1), VK_MENU);
+    harness::PressKey(harness::AtFetch(1), 'T');
     harness::KeyUp(harness::AtFetch(1), VK_MENU);
     Log().clear();
     for (int i = 0; i < 7; ++i) {
@@ -162,6 +167,62 @@ TEST_F(KeyboardTest, AltAloneAndAltWithALetterAskForAWindowMenuThatIsNotThere) {
     EXPECT_EQ(LoggedMessagesAmong({WM_SYSKEYUP, WM_KEYUP}),
               (std::vector<UINT>{WM_SYSKEYUP, WM_SYSKEYUP, WM_KEYUP}));  // Alt alone, T with Alt, Alt
     EXPECT_TRUE(IsWindow(window));
+}
+
+struct KeyStateCase {
+    const char* what;
+    std::function<void(harness::When)> before;  // scripted ahead of a plain F4 press
+    UINT f4Message;
+    bool closes;
+};
+
+// The key state is the runtime's own, from the transitions it took and the focus changes.
+TEST_F(KeyboardTest, AltAndF4FollowTheKeyStateTheRuntimeKeeps) {
+    using harness::When;
+    const KeyStateCase cases[] = {
+        {"F4 alone", [](When) {}, WM_KEYDOWN, false},
+        {"Alt held", [](When at) { harness::KeyDown(at, VK_MENU); }, WM_SYSKEYDOWN, true},
+        {"Alt pressed and released",
+         [](When at) {
+             harness::KeyDown(at, VK_MENU);
+             harness::KeyUp(at, VK_MENU);
+         },
+         WM_KEYDOWN, false},
+        {"Alt's release lost while the focus was away",
+         [](When at) {
+             harness::KeyDown(at, VK_MENU);
+             harness::LoseFocus(at);
+             harness::GainFocus(at);
+         },
+         WM_KEYDOWN, false},
+        {"focus lost with Alt down", [](When at) {
+             harness::KeyDown(at, VK_MENU);
+             harness::LoseFocus(at);
+         },
+         WM_KEYDOWN, false},
+        {"focus gained with Alt held", [](When at) { harness::GainFocus(at, {VK_MENU}); }, WM_SYSKEYDOWN, true},
+    };
+    for (const KeyStateCase& c : cases) {
+        HWND window = CreateTestDialog();
+        ValidateRect(window, nullptr);
+        When at = harness::AtFetch(harness::FetchCount() + 1);
+        c.before(at);
+        harness::KeyDown(at, VK_F4);
+        harness::KeyUp(at, VK_F4);
+        UINT f4Message = 0;
+        for (int i = 0; i < 20 && IsWindow(window); ++i) {
+            MSG msg = Fetch();
+            if (msg.wParam == VK_F4 && !f4Message) f4Message = msg.message;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+            if (msg.wParam == VK_F4 && (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP)) break;
+        }
+        EXPECT_EQ(f4Message, c.f4Message) << c.what;
+        EXPECT_EQ(!IsWindow(window), c.closes) << c.what;
+        // The next case starts from nothing: no window, no key held, nothing queued.
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(KeyboardTest, KeysGoToTheWindowShownLastThatIsStillThere) {

@@ -94,6 +94,43 @@ TEST_F(TimerTest, SettingAnExistingTimerAgainRestartsIt) {
     EXPECT_EQ(Fetch().time, start + 50);
 }
 
+// The modal program's loop: a 10 ms timer draws a frame through a paint of its own and
+// invalidates, a 35 ms timer moves text, and each WM_PAINT composes. Waiting for the
+// refresh must hold back neither timer, and the screen gets one picture per refresh.
+TEST_F(TimerTest, TimersThatDrawKeepTheirPeriodsWhilePresentsStayAtOnePerRefresh) {
+    uint64_t frameTicks = 0, textTicks = 0;
+    SetHandler([&](HWND window, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_TIMER && message != WM_PAINT) return std::nullopt;
+        if (message == WM_TIMER && wParam == 2) {
+            ++textTicks;
+            return 0;
+        }
+        if (message == WM_TIMER) ++frameTicks;
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        FillRect(dc, &paint.rcPaint, HBRUSH(GetStockObject(BLACK_BRUSH)));
+        EndPaint(window, &paint);
+        if (message == WM_TIMER) InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    });
+    HWND window = CreateTestDialog();
+    PresentPending();
+    uint64_t start = harness::Clock();
+    uint64_t frames = harness::FrameCount();
+    SetTimer(window, 1, 0, nullptr);
+    SetTimer(window, 2, 35, nullptr);
+    while (harness::Clock() < start + 3500) {
+        MSG msg = Fetch();
+        DispatchMessageA(&msg);
+    }
+    EXPECT_GE(textTicks, 99u);  // at 35, 70, ... ms; the loop may end before the one at 3500
+    EXPECT_LE(textTicks, 100u);
+    EXPECT_GE(frameTicks, 349u);
+    EXPECT_LE(frameTicks, 350u);
+    EXPECT_GE(harness::FrameCount() - frames, 209u);
+    EXPECT_LE(harness::FrameCount() - frames, 211u);
+}
+
 uint64_t timerProcCalls = 0;
 void CALLBACK CountTimerCall(HWND, UINT message, UINT_PTR id, DWORD) {
     if (message == WM_TIMER && id == 3) ++timerProcCalls;

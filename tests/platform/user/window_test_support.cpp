@@ -1,5 +1,7 @@
 #include "window_test_support.h"
 
+#include "display/display.h"
+
 #include <algorithm>
 
 #include "display/headless_display.h"
@@ -97,6 +99,7 @@ MSG Fetch() {
 }
 
 void PresentPending() {
+    if (display::Backend* backend = display::Current()) backend->Wait(display::NextPresentTime());
     PostMessageA(nullptr, WM_NULL, 0, 0);
     Fetch();
 }

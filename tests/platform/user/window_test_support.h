@@ -52,7 +52,8 @@ HWND CreateTestDialog(LPCSTR name = "TESTDIALOG");
 
 // GetMessageA into a record; a fetch that would wait for ever fails the test instead.
 MSG Fetch();
-// Lets a fetch present what windows drew, so the clock stands still until the next wait.
+// Moves the clock to the refresh after the last present and lets a fetch present what the
+// windows drew.
 void PresentPending();
 
 class WindowSystemTest : public ::testing::Test {
