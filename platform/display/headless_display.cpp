@@ -53,7 +53,7 @@ public:
     void RemoveWindow(HWND window) override { TheState().frames.erase(window); }
     void ShowWindow(HWND, bool) override {}
     void SetTitle(HWND, const std::string&) override {}
-    void SetIcon(HWND, const user::IconImage*) override {}
+    void SetIcon(HWND, const IconImage*) override {}
 
     void Present(HWND window, const gdi::Surface& client) override {
         State& state = TheState();

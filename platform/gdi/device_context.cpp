@@ -1,6 +1,6 @@
 #include "gdi/device_context.h"
 
-#include "gdi/bitmap.h"
+#include "bitmap.h"
 #include "gdi/surface_dc.h"
 
 namespace gdi {

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "gdi/bitmap.h"
+#include "bitmap.h"
 #include "gdi/device_context.h"
-#include "gdi/pen_brush.h"
+#include "pen_brush.h"
 
 namespace gdi {
 

@@ -1,4 +1,4 @@
-#include "gdi/pen_brush.h"
+#include "pen_brush.h"
 
 namespace gdi {
 

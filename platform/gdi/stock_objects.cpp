@@ -2,7 +2,7 @@
 // whole process.
 #include <array>
 
-#include "gdi/pen_brush.h"
+#include "pen_brush.h"
 
 namespace gdi {
 

@@ -7,7 +7,7 @@
 
 #include "kernel/handle_table.h"
 #include "kernel/handle_tags.h"
-#include "kernel/res_file.h"
+#include "res_file.h"
 
 // The build defines these in a generated source of the program's executable; an executable
 // without them has a module with no resources.

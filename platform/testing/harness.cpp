@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "display/headless_display.h"
-#include "testing/child_process.h"
+#include "child_process.h"
 #include "user/keyboard.h"
 #include "user/message_queue.h"
 #include "user/window.h"

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "display/display.h"
-#include "user/icon_resource.h"
+#include "icon_resource.h"
 #include "user/window.h"
-#include "user/window_class.h"
+#include "window_class.h"
 
 using namespace user;
 

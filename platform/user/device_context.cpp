@@ -1,10 +1,10 @@
-#include "user/device_context.h"
+#include "device_context.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "gdi/surface_dc.h"
-#include "user/screen.h"
+#include "screen.h"
 #include "user/window.h"
 
 namespace user {

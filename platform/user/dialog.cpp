@@ -1,14 +1,14 @@
-#include "user/dialog.h"
+#include "dialog.h"
 
 #include <algorithm>
 #include <optional>
 
 #include "display/display.h"
-#include "user/dialog_template.h"
-#include "user/dialog_units.h"
-#include "user/screen.h"
+#include "dialog_template.h"
+#include "dialog_units.h"
+#include "screen.h"
 #include "user/window.h"
-#include "user/window_class.h"
+#include "window_class.h"
 
 namespace user {
 namespace {

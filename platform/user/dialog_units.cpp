@@ -1,4 +1,4 @@
-#include "user/dialog_units.h"
+#include "dialog_units.h"
 
 #include <strings.h>
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 
-#include "user/dialog_template.h"
+#include "dialog_template.h"
 
 namespace user {
 

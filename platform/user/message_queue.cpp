@@ -5,8 +5,8 @@
 
 #include "display/display.h"
 #include "user/keyboard.h"
-#include "user/timer.h"
-#include "user/update_region.h"
+#include "timer.h"
+#include "update_region.h"
 #include "user/window.h"
 
 namespace user {
@@ -43,7 +43,7 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     msg.message = message;
     msg.wParam = wParam;
     msg.lParam = lParam;
-    msg.time = DWORD(Now());
+    msg.time = DWORD(display::Now());
     return msg;
 }
 
@@ -92,7 +92,7 @@ bool TakePaint(const Filter& filter, MSG* msg) {
 
 bool TakeTimer(const Filter& filter, MSG* msg) {
     if (!filter.Accepts(filter.window, WM_TIMER)) return false;
-    return TakeDueTimer(filter.window, Now(), msg);
+    return TakeDueTimer(filter.window, display::Now(), msg);
 }
 
 }  // namespace
@@ -100,11 +100,6 @@ bool TakeTimer(const Filter& filter, MSG* msg) {
 void SetFetchObserver(FetchObserver observer) { TheQueue().observer = std::move(observer); }
 
 uint64_t FetchCount() { return TheQueue().fetches; }
-
-uint64_t Now() {
-    display::Backend* backend = display::Current();
-    return backend ? backend->Now() : 0;
-}
 
 void DropMessagesOf(HWND window) {
     Queue& queue = TheQueue();

@@ -2,7 +2,7 @@
 // first when an erase is pending, and leaves the window valid.
 #include <cstring>
 
-#include "user/device_context.h"
+#include "device_context.h"
 #include "user/window.h"
 
 using namespace user;

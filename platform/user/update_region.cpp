@@ -1,6 +1,6 @@
-#include "user/update_region.h"
+#include "update_region.h"
 
-#include "user/device_context.h"
+#include "device_context.h"
 #include "user/window.h"
 
 namespace user {

@@ -6,10 +6,10 @@
 #include "display/display.h"
 #include "kernel/handle_table.h"
 #include "user/message_queue.h"
-#include "user/timer.h"
-#include "user/update_region.h"
-#include "user/window_class.h"
-#include "user/device_context.h"
+#include "timer.h"
+#include "update_region.h"
+#include "window_class.h"
+#include "device_context.h"
 
 namespace user {
 namespace {

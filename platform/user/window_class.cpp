@@ -1,4 +1,4 @@
-#include "user/window_class.h"
+#include "window_class.h"
 
 #include <strings.h>
 

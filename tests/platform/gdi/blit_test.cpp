@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace gdi_test;
+using namespace gditest;
 using Rows = std::vector<std::string>;
 const std::map<COLORREF, char> kLetters{{kRed, 'r'}, {kGreen, 'g'}, {kBlack, 'k'}, {kWhite, 'w'}};
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-using gdi_test::Canvas;
+using gditest::Canvas;
 
 TEST(Objects, NewMemoryDcHoldsStockPenBrushAndMonochromeBitmap) {
     HDC dc = CreateCompatibleDC(nullptr);

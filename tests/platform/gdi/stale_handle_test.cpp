@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace gdi_test;
+using namespace gditest;
 
 struct BadHandle {
     const char* what;

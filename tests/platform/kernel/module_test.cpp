@@ -8,7 +8,7 @@
 
 using kernel::LoadModuleFromRes;
 using kernel::UnloadModule;
-using kernel_test::ResBuilder;
+using kerneltest::ResBuilder;
 
 namespace {
 

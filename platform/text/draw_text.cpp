@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "gdi/device_context.h"
-#include "gdi/font_object.h"
-#include "gdi/text_layout.h"
-#include "gdi/text_raster.h"
+#include "font_object.h"
+#include "text_layout.h"
+#include "text_raster.h"
 
 using namespace gdi;
 

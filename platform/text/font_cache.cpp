@@ -1,4 +1,4 @@
-#include "gdi/font_cache.h"
+#include "font_cache.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "gdi/font_matching.h"
+#include "font_matching.h"
 
 #include <fontconfig/fontconfig.h>
 

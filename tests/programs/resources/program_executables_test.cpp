@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "kernel/module.h"
-#include "kernel/res_file.h"
+#include "res_file.h"
 #include "program_res.h"
 
 

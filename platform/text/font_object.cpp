@@ -1,4 +1,4 @@
-#include "gdi/font_object.h"
+#include "font_object.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gdi/font_cache.h"
+#include "font_cache.h"
 
 namespace gdi {
 

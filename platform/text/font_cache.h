@@ -3,7 +3,7 @@
 #pragma once
 #include <memory>
 
-#include "gdi/font_face.h"
+#include "font_face.h"
 
 namespace gdi {
 

@@ -1,4 +1,4 @@
-#include "gdi/text_codepage.h"
+#include "text_codepage.h"
 
 namespace gdi {
 

@@ -1,4 +1,4 @@
-#include "gdi/font_face.h"
+#include "font_face.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gdi/font_matching.h"
-#include "gdi/text_codepage.h"
+#include "font_matching.h"
+#include "text_codepage.h"
 
 namespace gdi {
 

@@ -12,9 +12,16 @@
 #include <vector>
 
 #include "gdi/surface.h"
-#include "user/icon_resource.h"
 
 namespace display {
+
+// A window icon as the display shows it: 0xAARRGGBB, rows top to bottom.
+struct IconImage {
+    int32_t width = 0;
+    int32_t height = 0;
+    // Alpha is 0 or 255, except in 32-bit images that carry their own alpha channel.
+    std::vector<uint32_t> argb;
+};
 
 // One key transition or close request, as the backend saw it.
 struct InputEvent {
@@ -46,7 +53,7 @@ public:
     virtual void RemoveWindow(HWND window) = 0;
     virtual void ShowWindow(HWND window, bool visible) = 0;
     virtual void SetTitle(HWND window, const std::string& title) = 0;
-    virtual void SetIcon(HWND window, const user::IconImage* image) = 0;
+    virtual void SetIcon(HWND window, const IconImage* image) = 0;
 
     // Puts the client pixels on the screen, paced at the refresh: the call returns once
     // the frame is shown, so callers present at most once per refresh.
@@ -68,6 +75,9 @@ Backend* Open();
 Backend* Current();
 // Closes the open backend (at process exit).
 void Close();
+
+// The clock of timers and message times: the open backend's, 0 before one is open.
+uint64_t Now();
 
 std::unique_ptr<Backend> OpenSdlBackend();
 std::unique_ptr<Backend> OpenHeadlessBackend();

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "gdi/font_face.h"
+#include "font_face.h"
 #include "gdi/surface.h"
-#include "gdi/text_layout.h"
+#include "text_layout.h"
 
 namespace gdi {
 

@@ -1,5 +1,5 @@
 // The thread's message queue: posted messages, the quit flag and input, and the fetch that
-// hands them out with paints and timers in the platform's order.
+// hands them out with paints and timers in Windows' order.
 #pragma once
 #include <windows.h>
 
@@ -12,9 +12,6 @@ namespace user {
 using FetchObserver = std::function<void(uint64_t fetchNumber)>;
 void SetFetchObserver(FetchObserver observer);
 uint64_t FetchCount();
-
-// The clock of message times and timers: the display's, 0 before one is open.
-uint64_t Now();
 
 // Forgets queued messages and input of a destroyed window.
 void DropMessagesOf(HWND window);

@@ -1,4 +1,4 @@
-#include "gdi/text_raster.h"
+#include "text_raster.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "gdi/device_context.h"
-#include "gdi/font_face.h"
+#include "font_face.h"
 #include "gdi/object_table.h"
 
 namespace gdi {

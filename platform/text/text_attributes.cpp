@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "gdi/device_context.h"
-#include "gdi/font_object.h"
-#include "gdi/text_raster.h"
+#include "font_object.h"
+#include "text_raster.h"
 
 using namespace gdi;
 

@@ -4,10 +4,10 @@
 
 #include "kernel/module.h"
 #include "res_builder.h"
-#include "user/icon_image.h"
-#include "user/icon_resource.h"
+#include "icon_image.h"
+#include "icon_resource.h"
 
-using kernel_test::ResBuilder;
+using kerneltest::ResBuilder;
 using user::DecodeIconImage;
 using user::IconGroupEntry;
 using user::ParseIconGroup;

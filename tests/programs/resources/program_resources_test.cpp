@@ -6,11 +6,11 @@
 #include <iterator>
 
 #include "kernel/module.h"
-#include "kernel/res_file.h"
+#include "res_file.h"
 #include "program_res.h"
-#include "user/dialog_template.h"
-#include "user/icon_image.h"
-#include "user/icon_resource.h"
+#include "dialog_template.h"
+#include "icon_image.h"
+#include "icon_resource.h"
 
 
 namespace {
