@@ -98,7 +98,7 @@ uint64_t FrameCount() { return display::headless::PresentCount(); }
 uint64_t Clock() { return display::headless::Clock(); }
 
 uint64_t PaintCount(HWND window) {
-    const user::Window* w = user::FindWindow(window);
+    const user::Window* w = user::LookUpWindow(window);
     return w ? w->paintCount : 0;
 }
 
@@ -108,7 +108,7 @@ HWND MainWindow() {
 }
 
 const gdi::Surface* ClientPixels(HWND window) {
-    const user::Window* w = user::FindWindow(window);
+    const user::Window* w = user::LookUpWindow(window);
     return w ? &w->client : nullptr;
 }
 

@@ -24,7 +24,7 @@ int WINAPI DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) 
     if (text) chars = length < 0 ? std::string_view(text) : std::string_view(text, size_t(length));
     const int lineHeight = face->Metrics().height;
 
-    // Like the platform, empty text still answers one line's height but measures nothing.
+    // Like Windows, empty text still answers one line's height but measures nothing.
     if (chars.empty()) {
         if (format & DT_CALCRECT) {
             rect->right = rect->left;

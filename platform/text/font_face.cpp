@@ -72,7 +72,6 @@ std::unique_ptr<FontFace> FontFace::Load(const LogicalFont& logical) {
     }
 
     std::unique_ptr<FontFace> font(new FontFace(logical, std::move(face)));
-    font->family_ = file->family;
     font->emboldenGlyphs_ = weight >= kSyntheticBoldFrom && file->weight < kSyntheticBoldFrom;
     font->slantGlyphs_ = logical.italic && !file->italic;
     FT_Face ft = font->face_->face;

@@ -67,7 +67,6 @@ public:
 
     const LogicalFont& Logical() const { return logical_; }
     const FontMetrics& Metrics() const { return metrics_; }
-    const std::string& FamilyName() const { return family_; }
 
     // Glyph of an ANSI byte, rendered on first use and kept.
     const Glyph& GlyphOf(uint8_t ansiChar);
@@ -81,7 +80,6 @@ private:
     LogicalFont logical_;
     std::unique_ptr<FreeTypeFace> face_;
     FontMetrics metrics_;
-    std::string family_;
     bool emboldenGlyphs_ = false;
     bool slantGlyphs_ = false;
     std::array<std::optional<Glyph>, 256> glyphs_;

@@ -1,4 +1,4 @@
-// DefWindowProcA: the platform's default handling of the messages the programs pass on.
+// DefWindowProcA: Windows' default handling of the messages the programs pass on.
 #include <algorithm>
 #include <cstring>
 
@@ -36,7 +36,7 @@ LRESULT CopyTitle(const Window& w, WPARAM capacity, LPSTR buffer) {
 }  // namespace
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Window* w = FindWindowOrFail(window);
+    Window* w = LookUpWindowOrFail(window);
     if (!w) return 0;
     switch (message) {
         case WM_ACTIVATE:

@@ -26,7 +26,7 @@ bool TakeFrom(std::vector<HDC>& dcs, HDC dc) {
 }  // namespace
 
 HDC CreateWindowDC(HWND window, const gdi::Region& clip) {
-    Window* w = FindWindow(window);
+    Window* w = LookUpWindow(window);
     if (!w) return nullptr;
     gdi::Region clientClip = clip;
     clientClip.IntersectWith(w->client.Bounds());
@@ -38,14 +38,14 @@ HDC CreateWindowDC(HWND window, const gdi::Region& clip) {
 }
 
 bool ReleaseWindowDC(HWND window, HDC dc) {
-    Window* w = FindWindow(window);
+    Window* w = LookUpWindow(window);
     if (!w || !TakeFrom(w->dcs, dc)) return false;
     w->changed = true;
     return true;
 }
 
 void DeleteWindowDCs(HWND window) {
-    Window* w = FindWindow(window);
+    Window* w = LookUpWindow(window);
     if (!w) return;
     for (HDC dc : w->dcs) gdi::DeleteSurfaceDC(dc);
     w->dcs.clear();
@@ -62,7 +62,7 @@ HDC WINAPI GetDC(HWND window) {
         if (dc) ScreenDCs().push_back(dc);
         return dc;
     }
-    Window* w = FindWindowOrFail(window);
+    Window* w = LookUpWindowOrFail(window);
     if (!w) return nullptr;
     return CreateWindowDC(window, gdi::Region(w->client.Bounds()));
 }

@@ -114,7 +114,7 @@ void ResetQueue() { TheQueue() = Queue{}; }
 using namespace user;
 
 BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
-    if (!msg || (window && !FindWindowOrFail(window))) {
+    if (!msg || (window && !LookUpWindowOrFail(window))) {
         if (!msg) SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
@@ -145,7 +145,7 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) 
 }
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (window && !FindWindowOrFail(window)) return FALSE;
+    if (window && !LookUpWindowOrFail(window)) return FALSE;
     TheQueue().posted.push_back(MakeMessage(window, message, wParam, lParam));
     return TRUE;
 }
@@ -157,7 +157,7 @@ void WINAPI PostQuitMessage(int exitCode) {
 }
 
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Window* w = FindWindowOrFail(window);
+    Window* w = LookUpWindowOrFail(window);
     if (!w) return 0;
     return w->procedure(window, message, wParam, lParam);
 }

@@ -24,9 +24,9 @@ std::vector<Timer>& Timers() {
 
 bool Belongs(const Timer& timer, HWND window) { return !window || timer.window == window; }
 
-// Timers report a stale window as an invalid handle, as Windows' do.
+// Timers report a stale window as an invalid handle, as on Windows.
 bool TimerWindowExists(HWND window) {
-    if (FindWindow(window)) return true;
+    if (LookUpWindow(window)) return true;
     SetLastError(ERROR_INVALID_HANDLE);
     return false;
 }

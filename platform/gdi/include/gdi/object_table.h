@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "kernel/handle_table.h"
+#include "kernel/handle_tags.h"
 
 namespace gdi {
 
@@ -38,8 +39,9 @@ protected:
     ~ObjectStore() = default;
 };
 
-// GDI handles carry tags 0x60 to 0x64, apart from the tags of other modules' tables.
-constexpr uint8_t kFirstTag = 0x60;
+// GDI handles carry one tag per kind, from the range kernel/handle_tags.h sets aside.
+constexpr uint8_t kFirstTag = kernel::kGdiFirstTag;
+static_assert(kKindCount <= kernel::kGdiTagCount);
 constexpr uint8_t TagOf(Kind kind) { return uint8_t(kFirstTag + uint8_t(kind)); }
 
 // DCs, bitmaps, pens and brushes are known from the start; a kind added later (fonts) registers
@@ -54,8 +56,6 @@ inline bool KindOfHandle(HGDIOBJ handle, Kind& kind) {
     kind = Kind(tag - kFirstTag);
     return true;
 }
-
-ObjectHeader* FindObject(HGDIOBJ handle, Kind& kind);
 
 // Selection bookkeeping for DCs: Hold when a DC takes an object, Release when it lets go
 // (which destroys an object whose deletion was pending). Both are inline: a frame selects

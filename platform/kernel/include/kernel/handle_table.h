@@ -42,14 +42,6 @@ public:
 
     size_t Count() const { return live_; }
 
-    template <typename F>
-    void ForEach(F&& visit) const {
-        for (uint32_t i = 0; i < slotCount_; ++i) {
-            const Slot& s = SlotAt(i);
-            if (s.object) visit(Encode(i, s.generation), *Get(s.object));
-        }
-    }
-
 protected:
     struct Slot {
         Holder object;

@@ -1,5 +1,5 @@
 // Keyboard input: key transitions from the display become key messages with the
-// platform's lParam bits, the thread's key state follows the messages taken, and
+// Windows' lParam bits, the thread's key state follows the messages taken, and
 // TranslateMessage turns key-downs into characters with the US layout.
 #pragma once
 #include <windows.h>

@@ -48,9 +48,9 @@ struct Window {
 };
 
 // The live window of a handle, or nullptr (stale, NULL or foreign handle).
-Window* FindWindow(HWND window);
-// As FindWindow, leaving ERROR_INVALID_WINDOW_HANDLE when there is none.
-Window* FindWindowOrFail(HWND window);
+Window* LookUpWindow(HWND window);
+// As LookUpWindow, leaving ERROR_INVALID_WINDOW_HANDLE when there is none.
+Window* LookUpWindowOrFail(HWND window);
 
 // Top-level windows in creation order.
 std::vector<HWND> AllWindows();
@@ -77,8 +77,6 @@ HWND CreateWindowFromParams(const WindowParams& params);
 // The window rectangle around a client area of this size for these styles.
 RECT FrameAroundClient(POINT clientOrigin, SIZE clientSize, DWORD style);
 
-// Marks the client pixels as changed since the last presentation.
-void MarkChanged(HWND window);
 // Presents every visible window whose pixels changed (at the start of each fetch).
 void PresentChangedWindows();
 
