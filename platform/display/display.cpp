@@ -41,6 +41,8 @@ Backend* Open() {
 
 Backend* Current() { return openBackend.get(); }
 
+uint64_t Now() { return openBackend ? openBackend->Now() : 0; }
+
 void Close() {
     openBackend.reset();
     openAttempted = false;

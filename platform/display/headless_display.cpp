@@ -73,7 +73,7 @@ public:
     void RemoveWindow(HWND window) override { TheState().windows.erase(window); }
     void ShowWindow(HWND, bool) override {}
     void SetTitle(HWND, const std::string&) override {}
-    void SetIcon(HWND, const user::IconImage*) override {}
+    void SetIcon(HWND, const IconImage*) override {}
 
     uint32_t RefreshRate() const override { return kRefreshHz; }
 

@@ -249,7 +249,7 @@ public:
         if (SdlWindow* w = Find(handle)) SDL_SetWindowTitle(w->window, title.c_str());
     }
 
-    void SetIcon(HWND handle, const user::IconImage* image) override {
+    void SetIcon(HWND handle, const IconImage* image) override {
         SdlWindow* w = Find(handle);
         if (!w || !image || image->argb.empty()) return;
         SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image->argb.data()), image->width,

@@ -1,4 +1,4 @@
-#include "gdi/bitmap.h"
+#include "bitmap.h"
 
 #include <cstdlib>
 #include <cstring>

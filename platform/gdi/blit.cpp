@@ -1,10 +1,10 @@
-#include "gdi/blit.h"
+#include "blit.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "gdi/fill.h"
-#include "gdi/pen_brush.h"
+#include "fill.h"
+#include "pen_brush.h"
 
 namespace gdi {
 

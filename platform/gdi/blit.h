@@ -1,5 +1,5 @@
 // Copies between DCs. Pixels go through a PixelMap, which turns monochrome and colour into
-// each other the way the platform does: a monochrome source paints the target's text colour
+// each other the way Windows does: a monochrome source paints the target's text colour
 // for black and its background colour for white; a colour source gives a monochrome target
 // white where it matches the source's background colour and black elsewhere.
 #pragma once

@@ -1,6 +1,6 @@
 #include "gdi/device_context.h"
 
-#include "gdi/bitmap.h"
+#include "bitmap.h"
 #include "gdi/surface_dc.h"
 
 namespace gdi {
@@ -62,7 +62,7 @@ HDC WINAPI CreateCompatibleDC(HDC dc) {
     return CreateDC(OBJ_MEMDC, nullptr, nullptr);
 }
 
-// The platform deletes window DCs this way too; their owner then finds them gone.
+// Windows deletes window DCs this way too; their owner then finds them gone.
 BOOL WINAPI DeleteDC(HDC dc) { return DestroyDC(dc); }
 
 BOOL WINAPI MoveToEx(HDC dc, int x, int y, LPPOINT previous) {

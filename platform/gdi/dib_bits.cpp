@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gdi/bitmap.h"
+#include "bitmap.h"
 
 using namespace gdi;
 

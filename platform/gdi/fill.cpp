@@ -1,9 +1,9 @@
-#include "gdi/fill.h"
+#include "fill.h"
 
 #include <algorithm>
 #include <cwchar>
 
-#include "gdi/pen_brush.h"
+#include "pen_brush.h"
 
 namespace gdi {
 

@@ -6,7 +6,7 @@
 
 namespace gdi {
 
-// The pixels a position and an extent cover, as the platform counts them: a negative extent
+// The pixels a position and an extent cover, as Windows counts them: a negative extent
 // covers the pixels just before the position's pixel and the position's own.
 RECT ExtentRect(int64_t x, int64_t y, int64_t width, int64_t height);
 

@@ -1,10 +1,10 @@
-#include "gdi/line.h"
+#include "line.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "gdi/device_context.h"
-#include "gdi/pen_brush.h"
+#include "pen_brush.h"
 
 namespace gdi {
 

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "gdi/bitmap.h"
+#include "bitmap.h"
 #include "gdi/device_context.h"
-#include "gdi/pen_brush.h"
+#include "pen_brush.h"
 
 namespace gdi {
 
@@ -48,8 +48,6 @@ namespace {
 
 }  // namespace
 
-ObjectHeader* FindObject(HGDIOBJ handle, Kind& kind) { return Lookup(handle, kind); }
-
 void DestroyObject(HGDIOBJ handle, Kind kind) { Destroy(handle, kind); }
 
 // The surface changes first, so the DC never draws into a bitmap it has let go of.
@@ -63,7 +61,7 @@ namespace {
 // DeleteObject of an object other than a DC, just found.
 [[gnu::always_inline]] inline BOOL DeleteFound(HGDIOBJ handle, ObjectHeader& object, Kind kind) {
     if (object.stock) return TRUE;
-    // Like the platform, a selected object lives on until its last DC lets it go.
+    // Like Windows, a selected object lives on until its last DC lets it go.
     if (object.selections > 0) {
         object.deletePending = true;
         return TRUE;

@@ -1,4 +1,4 @@
-#include "gdi/pen_brush.h"
+#include "pen_brush.h"
 
 namespace gdi {
 
@@ -10,7 +10,7 @@ constinit BrushTable brushes;
 using namespace gdi;
 
 // Only cosmetic solid pens are drawn by this runtime; wider or styled pens are refused rather
-// than drawn wrongly. A null pen is the stock one, as on the platform.
+// than drawn wrongly. A null pen is the stock one, as on Windows.
 HPEN WINAPI CreatePen(int style, int width, COLORREF color) {
     if (style == PS_NULL) return HPEN(GetStockObject(NULL_PEN));
     if (style != PS_SOLID || width > 1) return nullptr;

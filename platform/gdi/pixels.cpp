@@ -27,7 +27,7 @@ COLORREF WINAPI GetPixel(HDC dc, int x, int y) {
     return pixel ? ColorFromPixel(*pixel) : CLR_INVALID;
 }
 
-// Answers the colour the pixel takes, also for a pixel outside the clip, as the platform does.
+// Answers the colour the pixel takes, also for a pixel outside the clip, as Windows does.
 COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color) {
     const DeviceContext* target = FindDC(dc);
     if (!target) return CLR_INVALID;

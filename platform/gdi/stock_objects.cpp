@@ -2,7 +2,7 @@
 // whole process.
 #include <array>
 
-#include "gdi/pen_brush.h"
+#include "pen_brush.h"
 
 namespace gdi {
 
@@ -29,7 +29,7 @@ constexpr std::array<StockColor, 3> kStockPens{{
     {NULL_PEN, RGB(0, 0, 0), true},
 }};
 
-// The system colours the programs use, with the platform's default scheme.
+// The system colours the programs use, with Windows' default scheme.
 constexpr std::array<StockColor, 1> kSystemColors{{
     {COLOR_BTNFACE, RGB(240, 240, 240), false},
 }};

@@ -1,8 +1,8 @@
 // TransparentBlt: a copy that leaves the target alone wherever the source has the key colour
 // exactly. A copy between different sizes picks the nearest source pixel; source pixels outside
-// the source bitmap read as black, as on the platform.
-#include "gdi/blit.h"
-#include "gdi/fill.h"
+// the source bitmap read as black, as on Windows.
+#include "blit.h"
+#include "fill.h"
 
 namespace gdi {
 

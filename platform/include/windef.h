@@ -1,5 +1,5 @@
 // Basic types of the Win32 subset: integers, handles, records and the calling-convention
-// macros, with the platform's names and sizes (DWORD and LONG are 32-bit everywhere).
+// macros, with Windows' names and sizes (DWORD and LONG are 32-bit everywhere).
 #pragma once
 #include <stddef.h>
 #include <stdint.h>

@@ -1,4 +1,4 @@
-// The Win32 subset that the star field programs call, declared with the platform's
+// The Win32 subset that the star field programs call, declared with Windows'
 // documented names and values. Nothing here is compiled into the Windows build, which uses
 // the real headers.
 #pragma once

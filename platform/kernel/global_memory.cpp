@@ -1,5 +1,5 @@
 // GlobalAlloc and its companions. Movable blocks live behind checked handles with a lock
-// count; a fixed block's handle is its address, as on the platform, and is looked up in a
+// count; a fixed block's handle is its address, as on Windows, and is looked up in a
 // table of live blocks, so a stale handle or a second free fails instead of crashing.
 #include <windows.h>
 

@@ -7,7 +7,7 @@
 
 #include "kernel/handle_table.h"
 #include "kernel/handle_tags.h"
-#include "kernel/res_file.h"
+#include "res_file.h"
 
 // The build defines these in a generated source of the program's executable; an executable
 // without them has a module with no resources.
@@ -112,7 +112,7 @@ bool Matches(const ResName& name, const Query& q) {
     return i == name.text.size();
 }
 
-// The language choice, in the platform's order. A specific request takes its exact language,
+// The language choice, in Windows' order. A specific request takes its exact language,
 // the neutral sublanguage of its primary language, then the neutral language. A neutral
 // request takes the neutral language, then the user language (US English here) and neutral
 // English, and finally the lowest language id, as if the languages were sorted.
@@ -227,7 +227,7 @@ HRSRC WINAPI FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
     return FindResourceExA(module, type, name, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
 }
 
-// As on the platform, the loaded resource is its data's address; LockResource hands it back.
+// As on Windows, the loaded resource is its data's address; LockResource hands it back.
 HGLOBAL WINAPI LoadResource(HMODULE module, HRSRC resource) {
     ResourceBytes bytes = ResourceData(module, resource);
     return HGLOBAL(bytes.data);

@@ -1,4 +1,4 @@
-// MulDiv: a 64-bit product divided with rounding half away from zero, as the platform does;
+// MulDiv: a 64-bit product divided with rounding half away from zero, as Windows does;
 // -1 for a zero divisor or a quotient beyond plus or minus INT_MAX (INT_MIN counts as
 // overflow there too).
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "kernel/res_file.h"
+#include "res_file.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // RunInChild: a forked child with its stderr and a report channel piped to the parent,
 // which collects both until the child ends.
-#include "testing/child_process.h"
+#include "child_process.h"
 
 #include <poll.h>
 #include <signal.h>

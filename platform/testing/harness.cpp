@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "display/headless_display.h"
-#include "testing/child_process.h"
+#include "child_process.h"
 #include "user/keyboard.h"
 #include "user/message_queue.h"
 #include "user/window.h"
@@ -128,7 +128,7 @@ uint64_t FrameCount() { return display::headless::PresentCount(); }
 uint64_t Clock() { return display::headless::Clock(); }
 
 uint64_t PaintCount(HWND window) {
-    const user::Window* w = user::FindWindow(window);
+    const user::Window* w = user::LookUpWindow(window);
     return w ? w->paintCount : 0;
 }
 
@@ -138,7 +138,7 @@ HWND MainWindow() {
 }
 
 const gdi::Surface* ClientPixels(HWND window) {
-    const user::Window* w = user::FindWindow(window);
+    const user::Window* w = user::LookUpWindow(window);
     return w ? &w->client : nullptr;
 }
 

@@ -1,6 +1,6 @@
-// The runtime's application icon, the platform's stand-in for a program without one: a small
+// The runtime's application icon, Windows' stand-in for a program without one: a small
 // window, grey frame, blue caption bar and white client area, drawn at any size.
-#include "user/icon_resource.h"
+#include "icon_resource.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-// DefWindowProcA: the platform's default handling of the messages the programs pass on.
+// DefWindowProcA: Windows' default handling of the messages the programs pass on.
 #include <algorithm>
 #include <cstring>
 
 #include "display/display.h"
-#include "user/icon_resource.h"
+#include "icon_resource.h"
 #include "user/window.h"
-#include "user/window_class.h"
+#include "window_class.h"
 
 using namespace user;
 
@@ -36,7 +36,7 @@ LRESULT CopyTitle(const Window& w, WPARAM capacity, LPSTR buffer) {
 }  // namespace
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Window* w = FindWindowOrFail(window);
+    Window* w = LookUpWindowOrFail(window);
     if (!w) return 0;
     switch (message) {
         case WM_ACTIVATE:

@@ -1,10 +1,10 @@
-#include "user/device_context.h"
+#include "device_context.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "gdi/surface_dc.h"
-#include "user/screen.h"
+#include "screen.h"
 #include "user/window.h"
 
 namespace user {
@@ -26,7 +26,7 @@ bool TakeFrom(std::vector<HDC>& dcs, HDC dc) {
 }  // namespace
 
 HDC CreateWindowDC(HWND window, const gdi::Region& clip) {
-    Window* w = FindWindow(window);
+    Window* w = LookUpWindow(window);
     if (!w) return nullptr;
     gdi::Region clientClip = clip;
     clientClip.IntersectWith(w->client.Bounds());
@@ -38,12 +38,12 @@ HDC CreateWindowDC(HWND window, const gdi::Region& clip) {
 }
 
 bool ReleaseWindowDC(HWND window, HDC dc) {
-    Window* w = FindWindow(window);
+    Window* w = LookUpWindow(window);
     return w && TakeFrom(w->dcs, dc);
 }
 
 void DeleteWindowDCs(HWND window) {
-    Window* w = FindWindow(window);
+    Window* w = LookUpWindow(window);
     if (!w) return;
     for (HDC dc : w->dcs) gdi::DeleteSurfaceDC(dc);
     w->dcs.clear();
@@ -60,7 +60,7 @@ HDC WINAPI GetDC(HWND window) {
         if (dc) ScreenDCs().push_back(dc);
         return dc;
     }
-    Window* w = FindWindowOrFail(window);
+    Window* w = LookUpWindowOrFail(window);
     if (!w) return nullptr;
     return CreateWindowDC(window, gdi::Region(w->client.Bounds()));
 }

@@ -1,14 +1,14 @@
-#include "user/dialog.h"
+#include "dialog.h"
 
 #include <algorithm>
 #include <optional>
 
 #include "display/display.h"
-#include "user/dialog_template.h"
-#include "user/dialog_units.h"
-#include "user/screen.h"
+#include "dialog_template.h"
+#include "dialog_units.h"
+#include "screen.h"
 #include "user/window.h"
-#include "user/window_class.h"
+#include "window_class.h"
 
 namespace user {
 namespace {
@@ -76,7 +76,7 @@ HWND CreateDialogFromResource(HINSTANCE instance, LPCSTR templateName, DLGPROC d
     params.style = dialog->style;
     params.exStyle = dialog->exStyle;
     params.title = dialog->title;
-    // Like the platform's largest window, no larger than the screen; never negative.
+    // Like Windows' largest window, no larger than the screen; never negative.
     RECT work = WorkArea();
     params.clientSize = SIZE{std::clamp(HorizontalPixels(dialog->cx, base), 0, int(work.right - work.left)),
                              std::clamp(VerticalPixels(dialog->cy, base), 0, int(work.bottom - work.top))};
@@ -136,20 +136,20 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND, DL
 }
 
 LRESULT WINAPI DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!FindWindow(dialog)) return 0;
+    if (!LookUpWindow(dialog)) return 0;
     auto dialogProc = reinterpret_cast<DLGPROC>(GetWindowLongPtrA(dialog, DWLP_DLGPROC));
     if (dialogProc) {
         SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
         INT_PTR handled = dialogProc(dialog, message, wParam, lParam);
         if (handled && ResultIsProceduresOwn(message)) return handled;
-        if (handled) return FindWindow(dialog) ? GetWindowLongPtrA(dialog, DWLP_MSGRESULT) : 0;
-        if (!FindWindow(dialog)) return 0;
+        if (handled) return LookUpWindow(dialog) ? GetWindowLongPtrA(dialog, DWLP_MSGRESULT) : 0;
+        if (!LookUpWindow(dialog)) return 0;
     }
     return DefaultDialogProcessing(dialog, message, wParam, lParam);
 }
 
 BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG msg) {
-    if (!dialog || !msg || !FindWindow(dialog) || msg->hwnd != dialog) return FALSE;
+    if (!dialog || !msg || !LookUpWindow(dialog) || msg->hwnd != dialog) return FALSE;
     if (msg->message == WM_KEYDOWN) {
         LRESULT wants = SendMessageA(dialog, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
         if (!(wants & DLGC_WANTMESSAGE)) {

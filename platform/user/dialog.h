@@ -1,5 +1,5 @@
 // Dialog-template windows: the window a DLGTEMPLATEEX resource describes, created with the
-// class it names (or the predefined dialog class) and initialised like the platform does.
+// class it names (or the predefined dialog class) and initialised like Windows does.
 #pragma once
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "user/dialog_template.h"
+#include "dialog_template.h"
 
 #include "kernel/byte_reader.h"
 

@@ -1,4 +1,4 @@
-#include "user/dialog_units.h"
+#include "dialog_units.h"
 
 #include <strings.h>
 
@@ -14,7 +14,7 @@ struct KnownFace {
     BaseUnits units;
 };
 
-// Faces whose metrics come from the platform's own bitmap fonts, not from whatever face
+// Faces whose metrics come from Windows' own bitmap fonts, not from whatever face
 // fontconfig would substitute for them.
 constexpr KnownFace kKnownFaces[] = {
     {"MS Sans Serif", 8, {6, 13}},

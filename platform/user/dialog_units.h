@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 
-#include "user/dialog_template.h"
+#include "dialog_template.h"
 
 namespace user {
 
@@ -12,7 +12,7 @@ struct BaseUnits {
     int y = 0;
 };
 
-// The base units of a template's font: the platform's for the dialog faces it ships,
+// The base units of a template's font: Windows' for the dialog faces it ships,
 // measured through GDI for any other face, the system font's without DS_SETFONT.
 BaseUnits DialogBaseUnits(const DialogTemplate& dialog);
 

@@ -1,4 +1,4 @@
-#include "user/icon_image.h"
+#include "icon_image.h"
 
 #include <cstdlib>
 

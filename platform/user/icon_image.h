@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "user/icon_resource.h"
+#include "icon_resource.h"
 
 namespace user {
 

@@ -1,5 +1,5 @@
 // LoadIconA, LoadCursorA and the icon handle table.
-#include "user/icon_resource.h"
+#include "icon_resource.h"
 
 #include <map>
 #include <memory>
@@ -8,7 +8,7 @@
 #include "kernel/handle_table.h"
 #include "kernel/handle_tags.h"
 #include "kernel/module.h"
-#include "user/icon_image.h"
+#include "icon_image.h"
 
 namespace user {
 namespace {

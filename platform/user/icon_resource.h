@@ -1,25 +1,20 @@
 // Icons: LoadIconA's handles and the images behind them. An icon group resource names its
 // images by id; the runtime picks the one for the requested size and decodes it to 32-bit
-// ARGB with the transparency mask applied. LoadIconA shares its icons, as on the platform:
+// ARGB with the transparency mask applied. LoadIconA shares its icons, as Windows does:
 // loading the same group again gives the same handle, and no icon is ever destroyed.
 #pragma once
 #include <windows.h>
 
-#include <cstdint>
 #include <optional>
-#include <vector>
+
+#include "display/display.h"
 
 namespace user {
 
-struct IconImage {
-    int32_t width = 0;
-    int32_t height = 0;
-    // 0xAARRGGBB, rows top to bottom. Alpha is 0 or 255, except in 32-bit images that carry
-    // their own alpha channel.
-    std::vector<uint32_t> argb;
-};
+// Icons decode to the image the display shows as a window's icon.
+using display::IconImage;
 
-// The size LoadIconA picks its image for (the platform's standard icon size).
+// The size LoadIconA picks its image for (Windows' standard icon size).
 constexpr int kStandardIconSize = 32;
 
 // The image of a live icon handle, or nullptr for a stale or foreign handle (cursors

@@ -87,7 +87,7 @@ ScanCode ScanCodeOf(UINT virtualKey) {
 
 bool MessageFromInput(const display::InputEvent& event, MSG* msg) {
     HWND window = event.window ? event.window : ActiveWindow();
-    if (!FindWindow(window)) return false;
+    if (!LookUpWindow(window)) return false;
     msg->hwnd = window;
     if (event.kind == display::InputEvent::Kind::Close) {
         msg->message = WM_SYSCOMMAND;

@@ -7,8 +7,8 @@
 
 #include "display/display.h"
 #include "user/keyboard.h"
-#include "user/timer.h"
-#include "user/update_region.h"
+#include "timer.h"
+#include "update_region.h"
 #include "user/window.h"
 
 namespace user {
@@ -46,7 +46,7 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     msg.message = message;
     msg.wParam = wParam;
     msg.lParam = lParam;
-    msg.time = DWORD(Now());
+    msg.time = DWORD(display::Now());
     return msg;
 }
 
@@ -112,7 +112,7 @@ std::optional<uint64_t> Earliest(std::optional<uint64_t> a, std::optional<uint64
 
 bool TakeTimer(const Filter& filter, MSG* msg) {
     if (!filter.Accepts(filter.window, WM_TIMER)) return false;
-    return TakeDueTimer(filter.window, Now(), msg);
+    return TakeDueTimer(filter.window, display::Now(), msg);
 }
 
 }  // namespace
@@ -120,11 +120,6 @@ bool TakeTimer(const Filter& filter, MSG* msg) {
 void SetFetchObserver(FetchObserver observer) { TheQueue().observer = std::move(observer); }
 
 uint64_t FetchCount() { return TheQueue().fetches; }
-
-uint64_t Now() {
-    display::Backend* backend = display::Current();
-    return backend ? backend->Now() : 0;
-}
 
 void DropMessagesOf(HWND window) {
     Queue& queue = TheQueue();
@@ -139,7 +134,7 @@ void ResetQueue() { TheQueue() = Queue{}; }
 using namespace user;
 
 BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) {
-    if (!msg || (window && !FindWindowOrFail(window))) {
+    if (!msg || (window && !LookUpWindowOrFail(window))) {
         if (!msg) SetLastError(ERROR_INVALID_PARAMETER);
         return -1;
     }
@@ -182,7 +177,7 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) 
 }
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (window && !FindWindowOrFail(window)) return FALSE;
+    if (window && !LookUpWindowOrFail(window)) return FALSE;
     TheQueue().posted.push_back(MakeMessage(window, message, wParam, lParam));
     return TRUE;
 }
@@ -194,7 +189,7 @@ void WINAPI PostQuitMessage(int exitCode) {
 }
 
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    Window* w = FindWindowOrFail(window);
+    Window* w = LookUpWindowOrFail(window);
     if (!w) return 0;
     return w->procedure(window, message, wParam, lParam);
 }

@@ -1,6 +1,6 @@
 // DialogBoxParamA: the modal loop. It runs the thread's messages through the dialog
 // keyboard interface until its dialog is destroyed or the quit message comes.
-#include "user/dialog.h"
+#include "dialog.h"
 
 namespace {
 

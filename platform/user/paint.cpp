@@ -2,13 +2,13 @@
 // first when an erase is pending, and leaves the window valid.
 #include <cstring>
 
-#include "user/device_context.h"
+#include "device_context.h"
 #include "user/window.h"
 
 using namespace user;
 
 HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
-    Window* w = FindWindowOrFail(window);
+    Window* w = LookUpWindowOrFail(window);
     if (!w || !paint) return nullptr;
     gdi::Region region = std::move(w->update);
     w->update.Clear();
@@ -27,9 +27,9 @@ HDC WINAPI BeginPaint(HWND window, LPPAINTSTRUCT paint) {
     return dc;
 }
 
-// Both succeed on a stale handle, leaving only an error code, as the platform's do.
+// Both succeed on a stale handle, leaving only an error code, as on Windows.
 BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint) {
-    if (!FindWindow(window)) {
+    if (!LookUpWindow(window)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return TRUE;
     }
@@ -38,7 +38,7 @@ BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint) {
 }
 
 BOOL WINAPI UpdateWindow(HWND window) {
-    Window* w = FindWindowOrFail(window);
+    Window* w = LookUpWindowOrFail(window);
     if (!w) return TRUE;
     if (w->visible && !w->update.IsEmpty()) SendMessageA(window, WM_PAINT, 0, 0);
     return TRUE;

@@ -1,4 +1,4 @@
-#include "user/screen.h"
+#include "screen.h"
 
 #include "display/display.h"
 

@@ -1,9 +1,9 @@
-#include "user/timer.h"
+#include "timer.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "user/message_queue.h"
+#include "display/display.h"
 #include "user/window.h"
 
 namespace user {
@@ -24,9 +24,9 @@ std::vector<Timer>& Timers() {
 
 bool Belongs(const Timer& timer, HWND window) { return !window || timer.window == window; }
 
-// Timers report a stale window as an invalid handle, as the platform's do.
+// Timers report a stale window as an invalid handle, as on Windows.
 bool TimerWindowExists(HWND window) {
-    if (FindWindow(window)) return true;
+    if (LookUpWindow(window)) return true;
     SetLastError(ERROR_INVALID_HANDLE);
     return false;
 }
@@ -67,7 +67,7 @@ using namespace user;
 UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC timerProc) {
     if (!TimerWindowExists(window)) return 0;
     uint64_t period = std::clamp<UINT>(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
-    uint64_t due = Now() + period;
+    uint64_t due = display::Now() + period;
     auto& timers = Timers();
     auto existing = std::find_if(timers.begin(), timers.end(),
                                  [&](const Timer& timer) { return timer.window == window && timer.id == id; });

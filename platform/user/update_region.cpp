@@ -1,25 +1,25 @@
-#include "user/update_region.h"
+#include "update_region.h"
 
-#include "user/device_context.h"
+#include "device_context.h"
 #include "user/window.h"
 
 namespace user {
 
 void EraseNow(HWND window) {
-    Window* w = FindWindow(window);
+    Window* w = LookUpWindow(window);
     if (!w || !w->erasePending) return;
     w->erasePending = false;
     if (w->update.IsEmpty()) return;
     HDC dc = CreateWindowDC(window, w->update);
     LRESULT erased = SendMessageA(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     ReleaseWindowDC(window, dc);
-    if ((w = FindWindow(window))) w->eraseRefused = erased == 0;
+    if ((w = LookUpWindow(window))) w->eraseRefused = erased == 0;
 }
 
 HWND WindowNeedingPaint(HWND window) {
     for (HWND candidate : AllWindows()) {
         if (window && candidate != window) continue;
-        Window* w = FindWindow(candidate);
+        Window* w = LookUpWindow(candidate);
         if (w && w->visible && !w->update.IsEmpty()) return candidate;
     }
     return nullptr;
@@ -34,7 +34,7 @@ BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
         for (HWND each : AllWindows()) InvalidateRect(each, rect, erase);
         return TRUE;
     }
-    Window* w = FindWindowOrFail(window);
+    Window* w = LookUpWindowOrFail(window);
     if (!w) return FALSE;
     // A hidden window has nothing on the screen to repaint.
     if (!w->visible) return TRUE;
@@ -46,7 +46,7 @@ BOOL WINAPI InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
 }
 
 BOOL WINAPI ValidateRect(HWND window, const RECT* rect) {
-    Window* w = FindWindowOrFail(window);
+    Window* w = LookUpWindowOrFail(window);
     if (!w) return FALSE;
     if (rect)
         w->update.Subtract(*rect);
@@ -57,9 +57,9 @@ BOOL WINAPI ValidateRect(HWND window, const RECT* rect) {
 }
 
 BOOL WINAPI GetUpdateRect(HWND window, LPRECT rect, BOOL erase) {
-    if (!FindWindowOrFail(window)) return FALSE;
+    if (!LookUpWindowOrFail(window)) return FALSE;
     if (erase) EraseNow(window);
-    Window* w = FindWindow(window);
+    Window* w = LookUpWindow(window);
     if (!w) return FALSE;
     if (rect) *rect = w->update.IsEmpty() ? RECT{} : w->update.Bounds();
     return !w->update.IsEmpty();

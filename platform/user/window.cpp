@@ -5,17 +5,15 @@
 
 #include "display/display.h"
 #include "kernel/handle_table.h"
+#include "kernel/handle_tags.h"
 #include "user/message_queue.h"
-#include "user/timer.h"
-#include "user/update_region.h"
-#include "user/window_class.h"
-#include "user/device_context.h"
+#include "timer.h"
+#include "update_region.h"
+#include "window_class.h"
+#include "device_context.h"
 
 namespace user {
 namespace {
-
-// Tag of window handles; the kernel and GDI tables use 0xA0-0xA4 and 0x60 on.
-constexpr uint8_t kWindowTag = 0xB0;
 
 // Frame of a window with a caption: a 3-pixel dialog border and a 19-pixel caption bar.
 constexpr LONG kDialogBorder = 3;
@@ -23,7 +21,7 @@ constexpr LONG kPlainBorder = 1;
 constexpr LONG kCaptionHeight = 19;
 
 kernel::HandleTable<Window>& Table() {
-    static kernel::HandleTable<Window> table(kWindowTag);
+    static kernel::HandleTable<Window> table(kernel::kWindowTag);
     return table;
 }
 
@@ -50,13 +48,13 @@ void Deactivate(HWND window) {
     activeWindow = nullptr;
     HWND next = nullptr;
     for (HWND candidate : CreationOrder()) {
-        Window* w = FindWindow(candidate);
+        Window* w = LookUpWindow(candidate);
         if (candidate != window && w && w->visible && !w->destroying) next = candidate;
     }
     SendMessageA(window, WM_NCACTIVATE, FALSE, 0);
     SendMessageA(window, WM_ACTIVATE, WA_INACTIVE, 0);
     if (!next) SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0);
-    Window* w = FindWindow(window);
+    Window* w = LookUpWindow(window);
     if (w && w->hasFocus) {
         w->hasFocus = false;
         SendMessageA(window, WM_KILLFOCUS, 0, 0);
@@ -66,14 +64,14 @@ void Deactivate(HWND window) {
 
 void Show(HWND window) {
     SendMessageA(window, WM_SHOWWINDOW, TRUE, 0);
-    Window* w = FindWindow(window);
+    Window* w = LookUpWindow(window);
     if (!w || w->visible) return;
     w->visible = true;
     if (display::Backend* backend = display::Current()) backend->ShowWindow(window, true);
     Activate(window);
     InvalidateRect(window, nullptr, TRUE);
     EraseNow(window);
-    w = FindWindow(window);
+    w = LookUpWindow(window);
     if (!w || w->everShown) return;
     w->everShown = true;
     LPARAM size = MAKELONG(w->client.width, w->client.height);
@@ -84,7 +82,7 @@ void Show(HWND window) {
 
 void Hide(HWND window) {
     SendMessageA(window, WM_SHOWWINDOW, FALSE, 0);
-    Window* w = FindWindow(window);
+    Window* w = LookUpWindow(window);
     if (!w || !w->visible) return;
     w->visible = false;
     w->update.Clear();
@@ -95,7 +93,7 @@ void Hide(HWND window) {
 
 // Forgets the record and everything that hangs on it.
 void RemoveRecord(HWND window) {
-    Window* w = FindWindow(window);
+    Window* w = LookUpWindow(window);
     KillTimersOf(window);
     DropMessagesOf(window);
     DeleteWindowDCs(window);
@@ -113,17 +111,17 @@ bool ExtraBytesHold(const Window& w, int index) {
 
 }  // namespace
 
-Window* FindWindow(HWND window) { return Table().Find(Key(window)); }
+Window* LookUpWindow(HWND window) { return Table().Find(Key(window)); }
 
-Window* FindWindowOrFail(HWND window) {
-    Window* w = FindWindow(window);
+Window* LookUpWindowOrFail(HWND window) {
+    Window* w = LookUpWindow(window);
     if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return w;
 }
 
 std::vector<HWND> AllWindows() { return CreationOrder(); }
 
-HWND ActiveWindow() { return FindWindow(activeWindow) ? activeWindow : nullptr; }
+HWND ActiveWindow() { return LookUpWindow(activeWindow) ? activeWindow : nullptr; }
 
 RECT FrameAroundClient(POINT clientOrigin, SIZE clientSize, DWORD style) {
     LONG border = 0;
@@ -181,15 +179,15 @@ HWND CreateWindowFromParams(const WindowParams& params) {
     create.lpszClass = params.windowClass->name.c_str();
     create.dwExStyle = params.exStyle;
     if (!SendMessageA(window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
-        (FindWindow(window) && SendMessageA(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1)) {
+        (LookUpWindow(window) && SendMessageA(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1)) {
         DestroyWindow(window);
         return nullptr;
     }
-    return FindWindow(window) ? window : nullptr;
+    return LookUpWindow(window) ? window : nullptr;
 }
 
 void MarkDrawn(HWND window, const RECT& rect) {
-    Window* w = FindWindow(window);
+    Window* w = LookUpWindow(window);
     if (!w) return;
     RECT drawn = gdi::IntersectRects(rect, w->client.Bounds());
     if (gdi::IsEmptyRect(drawn)) return;
@@ -203,7 +201,7 @@ void MarkDrawn(HWND window, const RECT& rect) {
 }
 
 bool HasUnpresented(HWND window) {
-    Window* w = FindWindow(window);
+    Window* w = LookUpWindow(window);
     return w && w->visible && !gdi::IsEmptyRect(w->unpresented);
 }
 
@@ -212,7 +210,7 @@ bool PresentDueWindows() {
     if (!backend) return true;
     std::vector<Window*> drawn;
     for (HWND window : CreationOrder()) {
-        Window* w = FindWindow(window);
+        Window* w = LookUpWindow(window);
         if (!w) continue;
         // A DC still held may draw at any time, so all it can reach counts as drawn.
         if (!w->dcs.empty()) MarkDrawn(window, w->client.Bounds());
@@ -234,15 +232,15 @@ bool PresentDueWindows() {
 
 using namespace user;
 
-BOOL WINAPI IsWindow(HWND window) { return FindWindow(window) != nullptr; }
+BOOL WINAPI IsWindow(HWND window) { return LookUpWindow(window) != nullptr; }
 
 BOOL WINAPI IsWindowVisible(HWND window) {
-    Window* w = FindWindowOrFail(window);
+    Window* w = LookUpWindowOrFail(window);
     return w && w->visible;
 }
 
 BOOL WINAPI ShowWindow(HWND window, int command) {
-    Window* w = FindWindowOrFail(window);
+    Window* w = LookUpWindowOrFail(window);
     if (!w) return FALSE;
     bool wasVisible = w->visible;
     bool show = command != SW_HIDE;
@@ -252,8 +250,8 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
 }
 
 BOOL WINAPI DestroyWindow(HWND window) {
-    Window* w = FindWindow(window);
-    if (!w) SetLastError(ERROR_ACCESS_DENIED);  // what the platform leaves for a stale handle
+    Window* w = LookUpWindow(window);
+    if (!w) SetLastError(ERROR_ACCESS_DENIED);  // what Windows leaves for a stale handle
     if (!w || w->destroying) return FALSE;
     w->destroying = true;
     if (w->visible) {
@@ -270,31 +268,31 @@ BOOL WINAPI DestroyWindow(HWND window) {
 }
 
 BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text) {
-    if (!FindWindowOrFail(window)) return FALSE;
+    if (!LookUpWindowOrFail(window)) return FALSE;
     return SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0;
 }
 
 int WINAPI GetWindowTextA(HWND window, LPSTR text, int maxCount) {
-    if (!FindWindowOrFail(window) || !text || maxCount <= 0) return 0;
+    if (!LookUpWindowOrFail(window) || !text || maxCount <= 0) return 0;
     return int(SendMessageA(window, WM_GETTEXT, WPARAM(maxCount), reinterpret_cast<LPARAM>(text)));
 }
 
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
-    Window* w = FindWindowOrFail(window);
+    Window* w = LookUpWindowOrFail(window);
     if (!w || !rect) return FALSE;
     *rect = w->client.Bounds();
     return TRUE;
 }
 
 BOOL WINAPI GetWindowRect(HWND window, LPRECT rect) {
-    Window* w = FindWindowOrFail(window);
+    Window* w = LookUpWindowOrFail(window);
     if (!w || !rect) return FALSE;
     *rect = w->windowRect;
     return TRUE;
 }
 
 LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index) {
-    Window* w = FindWindowOrFail(window);
+    Window* w = LookUpWindowOrFail(window);
     if (!w) return 0;
     switch (index) {
         case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->procedure);
@@ -313,7 +311,7 @@ LONG_PTR WINAPI GetWindowLongPtrA(HWND window, int index) {
 }
 
 LONG_PTR WINAPI SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
-    Window* w = FindWindowOrFail(window);
+    Window* w = LookUpWindowOrFail(window);
     if (!w) return 0;
     LONG_PTR previous = GetWindowLongPtrA(window, index);
     switch (index) {

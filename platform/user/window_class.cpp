@@ -1,4 +1,4 @@
-#include "user/window_class.h"
+#include "window_class.h"
 
 #include <strings.h>
 
@@ -8,7 +8,7 @@
 namespace user {
 namespace {
 
-// Atoms of registered classes start where the platform's do.
+// Atoms of registered classes start where they do on Windows.
 constexpr ATOM kFirstClassAtom = 0xC000;
 
 std::vector<std::unique_ptr<WindowClass>>& Registered() {

@@ -9,7 +9,7 @@
 #include "modeless_host.h"
 #include "star_pool.h"
 #include "testing/harness.h"
-#include "user/window_class.h"
+#include "window_class.h"  // the user layer's class table
 
 StarSettings starSettings = {2, 1, 0};
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace gdi_test;
+using namespace gditest;
 using Rows = std::vector<std::string>;
 const std::map<COLORREF, char> kLetters{{kRed, 'r'}, {kGreen, 'g'}, {kBlack, 'k'}, {kWhite, 'w'}};
 
@@ -18,7 +18,7 @@ TEST(FillRect, PaintsTheRectangleClippedToTheBitmap) {
     EXPECT_EQ(FillRect(canvas.dc, &r, green), 1);
     EXPECT_EQ(Picture(canvas.dc, 6, 4, kLetters), (Rows{"rrrrrr", "gggrrr", "gggrrr", "gggrrr"}));
 
-    // An inverted rectangle covers the pixels from its right + 1 to its left, as the platform does.
+    // An inverted rectangle covers the pixels from its right + 1 to its left, as Windows does.
     canvas.Fill(kRed);
     RECT inverted{5, 3, 2, 1};
     FillRect(canvas.dc, &inverted, green);

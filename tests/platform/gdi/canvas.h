@@ -12,7 +12,7 @@
 #include "gdi/surface.h"
 #include "gdi/surface_dc.h"
 
-namespace gdi_test {
+namespace gditest {
 
 class Canvas {
 public:
@@ -82,4 +82,4 @@ constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-}  // namespace gdi_test
+}  // namespace gditest

@@ -1,4 +1,4 @@
-#include "gdi/line.h"
+#include "line.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace gdi_test;
+using namespace gditest;
 using Points = std::vector<std::pair<int, int>>;
 
 constexpr uint32_t kLit = 0xFFFFFF;

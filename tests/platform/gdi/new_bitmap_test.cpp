@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace gdi_test;
+using namespace gditest;
 using Rows = std::vector<std::string>;
 
 constexpr int kWidth = 5, kHeight = 3;

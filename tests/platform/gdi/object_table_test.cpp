@@ -5,7 +5,7 @@
 
 namespace {
 
-using gdi_test::Canvas;
+using gditest::Canvas;
 
 TEST(Objects, NewMemoryDcHoldsStockPenBrushAndMonochromeBitmap) {
     HDC dc = CreateCompatibleDC(nullptr);
@@ -114,7 +114,7 @@ TEST(Objects, DeletingASelectedObjectWaitsForItsLastDc) {
     EXPECT_TRUE(DeleteObject(pen));
     EXPECT_EQ(GetObjectType(pen), DWORD(OBJ_PEN));
     EXPECT_TRUE(DeleteObject(pen));
-    EXPECT_EQ(SelectObject(second, pen), GetStockObject(BLACK_PEN));  // still selectable, as on the platform
+    EXPECT_EQ(SelectObject(second, pen), GetStockObject(BLACK_PEN));  // still selectable, as on Windows
     EXPECT_EQ(SelectObject(first, GetStockObject(BLACK_PEN)), HGDIOBJ(pen));
     EXPECT_EQ(GetObjectType(pen), DWORD(OBJ_PEN));
     SelectObject(second, GetStockObject(BLACK_PEN));

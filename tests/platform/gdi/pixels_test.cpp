@@ -5,7 +5,7 @@
 
 namespace {
 
-using namespace gdi_test;
+using namespace gditest;
 using Words = std::vector<uint32_t>;
 
 constexpr uint32_t kFresh = 0xABABABAB;  // what the buffer held before the call

@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace gdi_test;
+using namespace gditest;
 
 struct BadHandle {
     const char* what;
@@ -16,7 +16,7 @@ struct BadHandle {
 
 struct Call {
     const char* name;
-    std::function<bool(HANDLE)> fails;  // true when the call gave the platform's failure result
+    std::function<bool(HANDLE)> fails;  // true when the call gave Windows' failure result
 };
 
 // Handles that are stale, never made, or of another kind, for each kind of argument.

@@ -5,7 +5,7 @@
 
 namespace {
 
-using namespace gdi_test;
+using namespace gditest;
 
 constexpr COLORREF kBackground = RGB(200, 200, 200);
 

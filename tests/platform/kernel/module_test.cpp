@@ -8,7 +8,7 @@
 
 using kernel::LoadModuleFromRes;
 using kernel::UnloadModule;
-using kernel_test::ResBuilder;
+using kerneltest::ResBuilder;
 
 namespace {
 
@@ -86,7 +86,7 @@ TEST_F(ModuleFixture, LanguageChoice) {
         WORD requested;
         std::string found;  // "" = not found
     };
-    // The platform's choices, as Wine makes them with an English (US) user interface.
+    // Windows' choices, as Wine makes them with an English (US) user interface.
     const Case cases[] = {
         {"exact match wins", {kGerman, kEnglishUS, kNeutral}, kGerman, "0"},
         {"neutral request takes the neutral language first", {kEnglishUS, kNeutral}, kNeutral, "1"},

@@ -6,7 +6,7 @@
 
 namespace {
 
-// Expected values are the platform's, as Wine computes them.
+// Expected values are Windows', as Wine computes them.
 TEST(MulDiv, RoundsHalfAwayFromZeroAndFailsWithMinusOne) {
     struct Case {
         int number, numerator, denominator, expected;

@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(CommandLine, QuotesAsThePlatformParserReadsBack) {
+TEST(CommandLine, QuotesAsTheWindowsParserReadsBack) {
     struct Case {
         std::vector<std::string> arguments;
         std::string line;
@@ -32,7 +32,7 @@ TEST(CommandLine, QuotesAsThePlatformParserReadsBack) {
 TEST(CommandLine, StartsWithThisProgramAndStaysTheSameString) {
     LPSTR line = GetCommandLineA();
     ASSERT_NE(line, nullptr);
-    EXPECT_NE(std::strstr(line, "platform_kernel_tests"), nullptr) << line;
+    EXPECT_NE(std::strstr(line, "platform-kernel-tests"), nullptr) << line;
     EXPECT_EQ(GetCommandLineA(), line);
 }
 

@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-namespace kernel_test {
+namespace kerneltest {
 
 using ResKey = std::variant<uint16_t, std::u16string>;
 
@@ -57,4 +57,4 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
-}  // namespace kernel_test
+}  // namespace kerneltest

@@ -1,4 +1,4 @@
-#include "kernel/res_file.h"
+#include "res_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "res_builder.h"
 
 using kernel::ParseResFile;
-using kernel_test::ResBuilder;
+using kerneltest::ResBuilder;
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 namespace {
 
-using gdi_test::Canvas;
-using gdi_test::Picture;
+using gditest::Canvas;
+using gditest::Picture;
 
 constexpr COLORREF kPaper = RGB(90, 90, 90);
 constexpr COLORREF kInk = RGB(255, 255, 255);

@@ -1,12 +1,12 @@
-#include "gdi/font_face.h"
+#include "font_face.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "gdi/font_cache.h"
-#include "gdi/font_matching.h"
+#include "font_cache.h"
+#include "font_matching.h"
 
 namespace gdi {
 namespace {

@@ -71,7 +71,7 @@ TEST(TextAttributes, NewDcMeasuresInTheSystemFont) {
     DeleteDC(dc);
 }
 
-// Every text call on a handle that is not a live DC fails the way the platform's does.
+// Every text call on a handle that is not a live DC fails the way it does on Windows.
 TEST(TextAttributes, CallsOnStaleOrWrongHandlesFail) {
     HDC deleted = CreateCompatibleDC(nullptr);
     DeleteDC(deleted);

@@ -1,11 +1,11 @@
-#include "gdi/text_raster.h"
+#include "text_raster.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "gdi/font_cache.h"
+#include "font_cache.h"
 
 namespace gdi {
 namespace {

@@ -1,6 +1,6 @@
 // Windows made from dialog templates: creation order, size and place, failures, title,
 // icon and destruction.
-#include "user/dialog_units.h"
+#include "dialog_units.h"
 #include "window_test_support.h"
 #include "testing/harness.h"
 

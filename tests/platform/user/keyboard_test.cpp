@@ -31,7 +31,7 @@ TEST_F(KeyboardTest, KeyTransitionsBecomeKeyMessagesWithTheUsualBits) {
         {KeyCase::Down, 'T', WM_KEYDOWN, 0x00140001},
         {KeyCase::Up, 'T', WM_KEYUP, 0xC0140001},
         {KeyCase::Down, VK_ESCAPE, WM_KEYDOWN, 0x00010001},
-        {KeyCase::Down, VK_ESCAPE, WM_KEYDOWN, 0x40010001},  // held: the platform repeats it
+        {KeyCase::Down, VK_ESCAPE, WM_KEYDOWN, 0x40010001},  // held: Windows repeats it
         {KeyCase::Up, VK_ESCAPE, WM_KEYUP, 0xC0010001},
         // Alt is held from its press to its release.
         {KeyCase::Down, VK_MENU, WM_SYSKEYDOWN, 0x20380001},

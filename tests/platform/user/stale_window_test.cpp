@@ -1,5 +1,5 @@
 // A destroyed window's handle, or one that was never a window, fails in every function as
-// the platform's would.
+// Windows' functions would.
 #include "testing/harness.h"
 #include "window_test_support.h"
 
@@ -12,7 +12,7 @@ struct StaleCase {
     const char* call;
     std::function<LONG_PTR(HWND)> run;
     LONG_PTR result;
-    DWORD error;  // what the platform leaves for GetLastError (Wine shows these)
+    DWORD error;  // what Windows leaves for GetLastError (Wine shows these)
 };
 
 constexpr DWORD kBadWindow = ERROR_INVALID_WINDOW_HANDLE;

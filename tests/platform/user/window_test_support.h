@@ -8,15 +8,9 @@
 
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <vector>
 
-inline bool operator==(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-inline std::ostream& operator<<(std::ostream& out, const RECT& r) {
-    return out << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
-}
+#include "rect_printing.h"
 
 namespace windowtest {
 
