@@ -14,7 +14,9 @@
 #
 # Resource scripts name files relative to resources/ (ICON "starfield.ico").
 
-find_program(STARFIELD_WINDRES NAMES i686-w64-mingw32-windres REQUIRED)
+# Any windres that knows the 32-bit PE target will do: mingw-w64's i686 or x86_64 one, or a
+# plain multi-target windres. The target is named so the x86_64 one makes i686 objects too.
+find_program(STARFIELD_WINDRES NAMES i686-w64-mingw32-windres x86_64-w64-mingw32-windres windres REQUIRED)
 set(STARFIELD_RESOURCES_DIR ${CMAKE_CURRENT_LIST_DIR}/../resources)
 cmake_path(NORMAL_PATH STARFIELD_RESOURCES_DIR)
 set(_STARFIELD_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedBytes.cmake)
@@ -35,7 +37,7 @@ function(_starfield_compile_rc rc_file format output_var)
         file(GLOB resource_files ${STARFIELD_RESOURCES_DIR}/*.ico)
         add_custom_command(OUTPUT ${output}
             COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/resources
-            COMMAND ${STARFIELD_WINDRES} -O ${format} -I ${STARFIELD_RESOURCES_DIR} -i ${rc_file} -o ${output}
+            COMMAND ${STARFIELD_WINDRES} --target=pe-i386 -O ${format} -I ${STARFIELD_RESOURCES_DIR} -i ${rc_file} -o ${output}
             DEPENDS ${rc_file} ${resource_files}
             COMMENT "Compiling resources ${stem}.rc"
             VERBATIM)

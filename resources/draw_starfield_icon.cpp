@@ -1,12 +1,18 @@
 // Draws the programs' icon, a star burst on a transparent background, and writes it as an
 // .ico file of six images: 48, 32 and 16 pixels at 4 bits per pixel (the standard 16-colour
 // palette), then the same sizes at 8 bits per pixel. The committed starfield.ico is this
-// program's output; a test checks that it still is.
+// program's output; a test checks that it still is. The same artwork, in its 8-bit colours
+// with the mask as alpha, is also written as PNG for the desktop's icon theme.
 //
 //   draw-starfield-icon OUTPUT.ico
+//   draw-starfield-icon --png SIZE OUTPUT.png
+#include <png.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -115,6 +121,21 @@ int RampIndex(double f) { return 1 + int(std::lround(f * (kRampSize - 1))); }
 constexpr int kRampOutline = kRampSize + 1;
 const Rgb kOutlineColour = {150, 90, 0};
 
+Rgb PaletteColour(int i, int bitsPerPixel) {
+    return bitsPerPixel == 4   ? kStandardPalette[i]
+           : i == 0            ? Rgb{0, 0, 0}
+           : i <= kRampSize    ? RampColour(double(i - 1) / (kRampSize - 1))
+           : i == kRampOutline ? kOutlineColour
+                               : Rgb{0, 0, 0};
+}
+
+int PixelIndex(const Picture& p, int at, int bitsPerPixel) {
+    return !p.opaque[at]       ? 0
+           : p.outline[at]     ? (bitsPerPixel == 4 ? kOlive : kRampOutline)
+           : bitsPerPixel == 4 ? StandardIndex(p.distance[at], p.size)
+                               : RampIndex(p.distance[at]);
+}
+
 class Writer {
 public:
     void Byte(uint8_t v) { bytes.push_back(v); }
@@ -147,11 +168,7 @@ std::vector<uint8_t> EncodeImage(const Picture& p, int bitsPerPixel) {
     w.Dword(0);
     w.Dword(0);
     for (int i = 0; i < colours; ++i) {
-        Rgb c = bitsPerPixel == 4      ? kStandardPalette[i]
-                : i == 0               ? Rgb{0, 0, 0}
-                : i <= kRampSize       ? RampColour(double(i - 1) / (kRampSize - 1))
-                : i == kRampOutline    ? kOutlineColour
-                                       : Rgb{0, 0, 0};
+        Rgb c = PaletteColour(i, bitsPerPixel);
         w.Byte(c.b);
         w.Byte(c.g);
         w.Byte(c.r);
@@ -160,11 +177,7 @@ std::vector<uint8_t> EncodeImage(const Picture& p, int bitsPerPixel) {
     for (int row = size - 1; row >= 0; --row) {
         std::vector<uint8_t> line(colourStride);
         for (int col = 0; col < size; ++col) {
-            int at = row * size + col;
-            int index = !p.opaque[at]     ? 0
-                        : p.outline[at]   ? (bitsPerPixel == 4 ? kOlive : kRampOutline)
-                        : bitsPerPixel == 4 ? StandardIndex(p.distance[at], size)
-                                            : RampIndex(p.distance[at]);
+            int index = PixelIndex(p, row * size + col, bitsPerPixel);
             if (bitsPerPixel == 8)
                 line[col] = uint8_t(index);
             else
@@ -181,13 +194,36 @@ std::vector<uint8_t> EncodeImage(const Picture& p, int bitsPerPixel) {
     return w.bytes;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.ico\n", argv[0]);
-        return 2;
+// The picture as 8-bit RGBA rows, transparent where the icon's mask is.
+bool WritePng(const Picture& p, const char* path) {
+    FILE* out = std::fopen(path, "wb");
+    if (!out) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<uint8_t> rgba(size_t(p.size) * p.size * 4);
+    for (int at = 0; at < p.size * p.size; ++at) {
+        Rgb c = PaletteColour(PixelIndex(p, at, 8), 8);
+        uint8_t* pixel = &rgba[size_t(at) * 4];
+        pixel[0] = c.r;
+        pixel[1] = c.g;
+        pixel[2] = c.b;
+        pixel[3] = p.opaque[at] ? 255 : 0;
     }
+    bool written = false;
+    if (info && !setjmp(png_jmpbuf(png))) {
+        png_init_io(png, out);
+        png_set_IHDR(png, info, p.size, p.size, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int row = 0; row < p.size; ++row) png_write_row(png, &rgba[size_t(row) * p.size * 4]);
+        png_write_end(png, nullptr);
+        written = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(out) == 0 && written;
+}
+
+int WriteIcon(const char* path) {
     struct Entry {
         int size, bitsPerPixel;
         std::vector<uint8_t> image;
@@ -214,10 +250,31 @@ int main(int argc, char** argv) {
     }
     for (const Entry& e : entries) w.bytes.insert(w.bytes.end(), e.image.begin(), e.image.end());
 
-    FILE* out = std::fopen(argv[1], "wb");
+    FILE* out = std::fopen(path, "wb");
     if (!out || std::fwrite(w.bytes.data(), 1, w.bytes.size(), out) != w.bytes.size() || std::fclose(out) != 0) {
-        std::perror(argv[1]);
+        std::perror(path);
         return 1;
     }
     return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--png") == 0) {
+        int size = std::atoi(argv[2]);
+        if (size != 16 && size != 32 && size != 48) {
+            std::fprintf(stderr, "%s: the icon is drawn at 16, 32 or 48 pixels, not %s\n", argv[0], argv[2]);
+            return 2;
+        }
+        if (WritePng(Draw(size), argv[3])) return 0;
+        std::perror(argv[3]);
+        return 1;
+    }
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT.ico | --png SIZE OUTPUT.png\n", argv[0]);
+        return 2;
+    }
+    return WriteIcon(argv[1]);
+}
+

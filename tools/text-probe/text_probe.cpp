@@ -139,6 +139,8 @@ void Layouts() {
     for (const Case& c : cases) Draw(c.name, DEJAVU_15, OPAQUE, c.text, c.length, c.rect, c.format);
 }
 
+// DejaVu faces come with fonts-dejavu-core, the oblique one with fonts-dejavu-extra,
+// Liberation Sans with fonts-liberation.
 void Fonts() {
     const FontChoice fonts[] = {
         {"DejaVu Serif", 13, FW_NORMAL, false, false, false},

@@ -11,6 +11,8 @@
 namespace gdi {
 namespace {
 
+// DejaVu Sans and its bold face come with fonts-dejavu-core, its oblique face with
+// fonts-dejavu-extra; ./dev installs both.
 LogicalFont DejaVu(int height) {
     LogicalFont logical;
     logical.height = height;
