@@ -16,6 +16,7 @@ namespace {
 struct Script {
     std::multimap<uint64_t, display::InputEvent> byFetch;
     std::map<uint64_t, std::function<void()>> stops;
+    std::map<uint64_t, std::function<void()>> looks;
     bool observing = false;
 };
 
@@ -30,6 +31,7 @@ void OnFetch(uint64_t fetchNumber) {
     for (auto it = script.byFetch.begin(); it != last; ++it) display::headless::Inject(it->second);
     script.byFetch.erase(script.byFetch.begin(), last);
 
+    if (auto look = script.looks.find(fetchNumber); look != script.looks.end()) look->second();
     auto stop = script.stops.find(fetchNumber);
     if (stop == script.stops.end()) return;
     stop->second();
@@ -113,14 +115,28 @@ void RequestClose(When when) {
     Add(when, event);
 }
 
+namespace {
+
+void RequireChild(const char* what) {
+    if (InChild()) return;
+    std::fprintf(stderr, "harness: %s outside RunInChild\n", what);
+    std::abort();
+}
+
+}  // namespace
+
 void StopAtFetch(uint64_t fetchNumber, std::function<void()> atStop) {
-    if (!InChild()) {
-        std::fputs("harness: StopAtFetch outside RunInChild\n", stderr);
-        std::abort();
-    }
+    RequireChild("StopAtFetch");
     UseHeadlessDisplay();
     Observe();
     TheScript().stops[fetchNumber] = std::move(atStop);
+}
+
+void RunAtFetch(uint64_t fetchNumber, std::function<void()> look) {
+    RequireChild("RunAtFetch");
+    UseHeadlessDisplay();
+    Observe();
+    TheScript().looks[fetchNumber] = std::move(look);
 }
 
 uint64_t FetchCount() { return user::FetchCount(); }

@@ -8,10 +8,11 @@ namespace {
 uint16_t Word(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 uint32_t Dword(const uint8_t* p) { return uint32_t(Word(p)) | uint32_t(Word(p + 2)) << 16; }
 
-int DepthOf(const IconGroupEntry& e) {
-    if (e.bitCount != 0) return e.bitCount * (e.planes ? e.planes : 1);
+// Up to 65535 planes of 65535 bits each, so the product needs all 32 unsigned bits.
+uint32_t DepthOf(const IconGroupEntry& e) {
+    if (e.bitCount != 0) return uint32_t(e.bitCount) * (e.planes ? e.planes : 1u);
     if (e.colorCount == 0) return 8;  // 256 colours or more
-    int bits = 0;
+    uint32_t bits = 0;
     while ((1 << bits) < e.colorCount) ++bits;
     return bits;
 }

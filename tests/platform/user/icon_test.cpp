@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 #include "kernel/module.h"
 #include "res_builder.h"
@@ -119,6 +120,12 @@ TEST(IconImage, RejectsMalformedImages) {
     EXPECT_FALSE(DecodeIconImage(nullptr, 100));
 }
 
+std::vector<uint8_t> Hex(const char* digits) {
+    std::vector<uint8_t> bytes;
+    for (const char* p = digits; p[0] && p[1]; p += 2) bytes.push_back(uint8_t(std::stoi(std::string(p, 2), nullptr, 16)));
+    return bytes;
+}
+
 // A group directory: per image width, colour count, bit count, id.
 std::vector<uint8_t> Group(std::initializer_list<std::array<int, 4>> images) {
     Bytes g;
@@ -160,6 +167,10 @@ TEST(IconGroup, PicksNearestSizeThenMostColours) {
     auto parse = [](std::vector<uint8_t> bytes) { return *ParseIconGroup(bytes.data(), bytes.size()); };
     const auto six = parse(Group({{48, 16, 4, 1}, {32, 16, 4, 2}, {16, 16, 4, 3}, {48, 0, 8, 4}, {32, 0, 8, 5}, {16, 0, 8, 6}}));
     const auto byColourCount = parse(Group({{32, 0, 0, 1}, {32, 16, 0, 2}, {32, 2, 0, 3}}));
+    // Damaged groups that still read: 65535 planes of 65535 bits is a depth beyond int.
+    const auto tiedHugeDepths = parse(Hex("00000100020020200000ffffffff28000000010020200000ffffffff280000000200"));
+    const auto hugeDepthAfterTrueColour =
+        parse(Hex("0000010002002020000001002000280000000100" "20200000ffffffff280000000200"));
     struct Case {
         const char* what;
         const std::vector<IconGroupEntry>& entries;
@@ -173,6 +184,8 @@ TEST(IconGroup, PicksNearestSizeThenMostColours) {
         {"between 16 and 32: the larger", six, 24, 5},
         {"beyond the largest", six, 100, 4},
         {"depth from the colour count when the bit count is 0", byColourCount, 32, 1},
+        {"tied huge depths: the first", tiedHugeDepths, 32, 1},
+        {"a huge depth is deeper than 32 bits", hugeDepthAfterTrueColour, 32, 2},
     };
     for (const Case& c : cases) EXPECT_EQ(c.entries[PickIconEntry(c.entries, c.size)].id, c.id) << c.what;
 }

@@ -71,6 +71,9 @@ void RequestClose(When when);                                           // the f
 // Only inside RunInChild.
 void StopAtFetch(uint64_t fetchNumber, std::function<void()> atStop);
 
+// At the start of that fetch: runs look and lets the program carry on. Only inside RunInChild.
+void RunAtFetch(uint64_t fetchNumber, std::function<void()> look);
+
 uint64_t FetchCount();
 uint64_t FrameCount();     // presents of the headless display
 uint64_t Clock();          // the virtual clock, milliseconds
