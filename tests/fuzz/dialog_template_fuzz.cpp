@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "user/dialog_template.h"
+#include "dialog_template.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     user::ParseDialogTemplate(data, size);

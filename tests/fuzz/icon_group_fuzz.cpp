@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "user/icon_image.h"
+#include "icon_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto entries = user::ParseIconGroup(data, size);

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "user/icon_image.h"
+#include "icon_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto image = user::DecodeIconImage(data, size);

@@ -8,8 +8,8 @@
 
 #include "kernel/module.h"
 #include "testing/harness.h"
-#include "user/icon_image.h"
-#include "user/icon_resource.h"
+#include "icon_image.h"
+#include "icon_resource.h"
 
 namespace {
 

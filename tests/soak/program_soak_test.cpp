@@ -58,15 +58,22 @@ void ScriptKeyStorm() {
             harness::PressKey(when, virtualKey, modifiers);
             n += 2;
         } else if (kind < 60) {
-            harness::KeyDown(when, virtualKey, modifiers);
-            for (int repeat = 0; repeat < 3; ++repeat) harness::KeyRepeat(when, virtualKey, modifiers);
-            harness::KeyUp(when, virtualKey, modifiers);
-            n += 5;
+            // A held key with its modifiers held around it, as a user holds Alt or Ctrl.
+            const UINT held[] = {VK_MENU, VK_CONTROL, VK_SHIFT};
+            const bool with[] = {modifiers.alt, modifiers.control, modifiers.shift};
+            for (int m = 0; m < 3; ++m)
+                if (with[m]) harness::KeyDown(when, held[m]);
+            harness::KeyDown(when, virtualKey);
+            for (int repeat = 0; repeat < 3; ++repeat) harness::KeyRepeat(when, virtualKey);
+            harness::KeyUp(when, virtualKey);
+            for (int m = 0; m < 3; ++m)
+                if (with[m]) harness::KeyUp(when, held[m]);
+            n += 5 + 2 * (with[0] + with[1] + with[2]);
         } else if (kind < 80) {
-            harness::KeyDown(when, virtualKey, modifiers);  // a release that never comes
+            harness::KeyDown(when, virtualKey);  // a release that never comes
             n += 1;
         } else {
-            harness::KeyUp(when, virtualKey, modifiers);  // a release of nothing held
+            harness::KeyUp(when, virtualKey);  // a release of nothing held
             n += 1;
         }
     }
