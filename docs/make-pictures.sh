@@ -14,8 +14,8 @@ what=${1:-all}
 keys="20:PRIOR,21:PRIOR,22:PRIOR,60:T,100:T"
 
 frames() {
-    "$bin/starfield-frames" --size 486x312 --frames 130 --keys "$keys" --gif docs/starfield-basic.gif --delay 33
-    "$bin/starfield-frames" --size 374x258 --frames 130 --keys "$keys" --gif docs/starfield-compact.gif --delay 33
+    "$bin/starfield-frames" --size 486x312 --frames 130 --keys "$keys" --gif docs/starfield-basic.gif --delay 30 >/dev/null
+    "$bin/starfield-frames" --size 374x258 --frames 130 --keys "$keys" --gif docs/starfield-compact.gif --delay 30 >/dev/null
 }
 
 # Starts PROGRAM and sets app to its process and window to its window.
