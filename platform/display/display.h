@@ -71,5 +71,7 @@ void Close();
 
 std::unique_ptr<Backend> OpenSdlBackend();
 std::unique_ptr<Backend> OpenHeadlessBackend();
+// The web build's backend (web_display.cpp): a canvas in the page.
+std::unique_ptr<Backend> OpenWebBackend();
 
 }  // namespace display
