@@ -64,6 +64,10 @@ const StarfieldPage = {
             factory(running);
             canvas.focus();
         };
+        // exit() unwinds the program with an ExitStatus exception; onExit has already told.
+        const isExit = (error) => error && error.name === 'ExitStatus';
+        window.addEventListener('error', (e) => { if (isExit(e.error)) e.preventDefault(); });
+        window.addEventListener('unhandledrejection', (e) => { if (isExit(e.reason)) e.preventDefault(); });
         restart.addEventListener('click', run);
         run();
 

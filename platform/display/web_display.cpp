@@ -2,10 +2,13 @@
 //
 // Serves: the web build (emscripten), where the program runs in a browser page. The page
 // gives the module a <canvas> (Module.canvas); the one shown top-level window draws its
-// client area there, at the client size. Presents copy only the rectangle that changed and
-// wait for the browser's next animation frame (requestAnimationFrame), so a continuously
-// repainting program shows one step per refresh; while the page is hidden nothing is drawn
-// and presents are paced by a timer at 60 Hz instead. Key-down and key-up on the focused
+// client area there, at the client size. A present hands over the rectangle that changed,
+// drawn at the browser's next animation frame (requestAnimationFrame). The next present
+// waits until the canvas has taken it, so a continuously repainting program shows one step
+// per refresh; but it never waits past the timer the thread last waited for (the deadline
+// Wait was given), so timers keep their periods: a frame the canvas has not taken by then
+// is merged with the new one. While the page is hidden nothing is drawn and the pace is a
+// timer at 60 Hz. Key-down and key-up on the focused
 // canvas become virtual-key transitions with auto-repeat and modifiers (the page does not
 // scroll on them); the page's own title bar shows the title and small icon through
 // Module.onWindowTitle / Module.onWindowIcon, and its close button calls
@@ -47,6 +50,7 @@ EM_JS(int, web_display_open, (), {
         canvas, context: canvas.getContext('2d', {alpha: false}),
         events: [], held: new Set(), wake: null,
         pixels: 0, width: 0, height: 0, stale: false,
+        pending: null, scheduled: false, taken: [],
         presented: 0, shownFrame: 0,
     };
     const push = (event) => {
@@ -74,8 +78,44 @@ EM_JS(int, web_display_open, (), {
         const bytes = new Uint8ClampedArray(HEAPU8.buffer, display.pixels, display.width * display.height * 4);
         display.context.putImageData(new ImageData(bytes, display.width, display.height), 0, 0, x, y, width, height);
     };
+    const release = () => {
+        display.pending = null;
+        for (const done of display.taken.slice()) done();
+    };
+    display.show = () => {
+        display.scheduled = false;
+        const frame = display.pending;
+        if (!frame) return;
+        if (display.stale) {
+            display.stale = false;
+            display.draw(0, 0, display.width, display.height);
+        } else {
+            display.draw(frame.x, frame.y, frame.width, frame.height);
+        }
+        display.shownFrame = frame.frame;
+        release();
+    };
+    display.schedule = () => {
+        if (document.hidden) {
+            setTimeout(() => {
+                display.stale = true;
+                release();
+            }, 1000 / 60);
+        } else if (!display.scheduled) {
+            display.scheduled = true;
+            requestAnimationFrame(display.show);
+        }
+    };
     const onVisibility = () => {
-        if (document.hidden || !display.stale) return;
+        if (document.hidden) {
+            // No animation frame comes while hidden: what waits for one is let go.
+            if (display.pending) {
+                display.stale = true;
+                release();
+            }
+            return;
+        }
+        if (!display.stale) return;
         display.stale = false;
         display.draw(0, 0, display.width, display.height);
     };
@@ -129,30 +169,47 @@ EM_JS(void, web_display_set_icon, (const uint32_t* argb, int width, int height),
     Module.onWindowIcon(new ImageData(rgba, width, height));
 });
 
-// Draws the changed rectangle at the next animation frame and returns after it; a hidden
-// page gets no drawing, only the pacing.
-EM_ASYNC_JS(void, web_display_present, (const uint8_t* rgba, int width, int height, int x, int y, int dirtyWidth,
-                                        int dirtyHeight), {
+// Returns once the canvas has taken the frame handed over before, or after `limit`
+// milliseconds (no limit when negative), whichever comes first. A hidden page draws nothing:
+// there the frame counts as taken after a refresh's time, and the canvas is brought up to
+// date when the page shows again.
+EM_ASYNC_JS(void, web_display_wait_for_canvas, (double limit), {
+    const display = Module.starfieldDisplay;
+    if (!display.pending || limit === 0) return;
+    await new Promise((resolve) => {
+        const timer = limit > 0 ? setTimeout(done, limit) : 0;
+        function done() {
+            clearTimeout(timer);
+            const waiting = display.taken.indexOf(done);
+            if (waiting >= 0) display.taken.splice(waiting, 1);
+            resolve();
+        }
+        display.taken.push(done);
+    });
+});
+
+// Hands over a frame: the rectangle that changed is drawn at the next animation frame,
+// together with what a frame still waiting there changed.
+EM_JS(void, web_display_hand_over, (const uint8_t* rgba, int width, int height, int x, int y, int dirtyWidth,
+                                    int dirtyHeight), {
     const display = Module.starfieldDisplay;
     display.pixels = rgba;
     display.width = width;
     display.height = height;
     const frame = ++display.presented;
-    if (document.hidden) {
-        display.stale = true;
-        await new Promise((resolve) => setTimeout(resolve, 1000 / 60));
-        return;
+    const before = display.pending;
+    if (before && before.width > 0 && before.height > 0 && dirtyWidth > 0 && dirtyHeight > 0) {
+        const right = Math.max(x + dirtyWidth, before.x + before.width);
+        const bottom = Math.max(y + dirtyHeight, before.y + before.height);
+        x = Math.min(x, before.x);
+        y = Math.min(y, before.y);
+        dirtyWidth = right - x;
+        dirtyHeight = bottom - y;
+    } else if (before && before.width > 0 && before.height > 0) {
+        ({x, y, width: dirtyWidth, height: dirtyHeight} = before);
     }
-    await new Promise((resolve) => requestAnimationFrame(() => {
-        if (display.stale) {
-            display.stale = false;
-            display.draw(0, 0, width, height);
-        } else {
-            display.draw(x, y, dirtyWidth, dirtyHeight);
-        }
-        display.shownFrame = frame;
-        resolve();
-    }));
+    display.pending = {frame, x, y, width: dirtyWidth, height: dirtyHeight};
+    display.schedule();
 });
 
 // Records of two words (virtual key, flags) into `records`; returns how many.
@@ -266,9 +323,14 @@ public:
         if (window != shown_ || it == windows_.end() || client.width != it->second.width ||
             client.height != it->second.height)
             return;
+        // One frame per refresh: wait for the canvas to take the frame before, but never past
+        // the timer the thread last waited for; a frame not yet taken by then is merged.
+        double limit = -1;
+        if (timerDue_) limit = *timerDue_ > Now() ? double(*timerDue_ - Now()) : 0;
+        web_display_wait_for_canvas(limit);
         RECT changed = CopyChanged(client, pixels_);
-        web_display_present(reinterpret_cast<const uint8_t*>(pixels_.data()), client.width, client.height,
-                            changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top);
+        web_display_hand_over(reinterpret_cast<const uint8_t*>(pixels_.data()), client.width, client.height,
+                              changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top);
     }
 
     void Poll(std::vector<InputEvent>& events) override {
@@ -298,6 +360,7 @@ public:
     }
 
     void Wait(std::optional<uint64_t> until) override {
+        timerDue_ = until;
         if (!until) {
             web_display_wait(-1);
             return;
@@ -309,7 +372,8 @@ public:
 private:
     std::map<HWND, WebWindow> windows_;
     HWND shown_ = nullptr;
-    std::vector<uint32_t> pixels_;  // RGBA bytes of what the canvas shows
+    std::vector<uint32_t> pixels_;  // RGBA bytes of the frame last handed over
+    std::optional<uint64_t> timerDue_;  // what the thread last waited for
     double start_ = 0;
 };
 
