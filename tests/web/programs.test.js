@@ -104,6 +104,18 @@ describe('starfield-basic', () => {
         await page.close();
     });
 
+    // Alt arrives as a key of its own, as on the desktop, so Alt+F4 is the system's close.
+    test('Alt+F4 ends the program with exit code 0', async () => {
+        const page = await open('starfield-basic');
+        await waitForFrame(page, 2);
+        await page.keyboard.down('Alt');
+        await page.keyboard.press('F4');
+        await page.keyboard.up('Alt');
+        await page.waitForFunction(() => document.body.dataset.exitCode !== undefined, {timeout: 5000});
+        assert.equal(await page.$eval('body', (body) => body.dataset.exitCode), '0');
+        await page.close();
+    });
+
     test('the page does not scroll on Page Down', async () => {
         const page = await open('starfield-basic', '');
         await page.setViewport({width: 600, height: 300});
@@ -153,10 +165,7 @@ describe('programs with the text overlay', () => {
         });
     }
 
-    // Fails today (about 14.5 px/s): each present waits a whole refresh, and the modal loop
-    // presents twice per frame tick, so the text timer misses periods. Needs the next timer
-    // due in the display's pacing (the presentation rework).
-    test('starfield-modal moves its text at 1000/35 px/s', {todo: 'presents hold back due timers'}, async () => {
+    test('starfield-modal moves its text at 1000/35 px/s', async () => {
         const page = await open('starfield-modal');
         // The top row of the white text and the moment it was read.
         const sample = () => page.evaluate(() => {
