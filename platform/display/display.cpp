@@ -32,7 +32,11 @@ void RequestHeadless(bool headless) { headlessRequested = headless; }
 Backend* Open() {
     if (!openAttempted) {
         openAttempted = true;
+#ifdef __EMSCRIPTEN__
+        openBackend = HeadlessRequested() ? OpenHeadlessBackend() : OpenWebBackend();
+#else
         openBackend = HeadlessRequested() ? OpenHeadlessBackend() : OpenSdlBackend();
+#endif
         // The window goes away with the process, before standard I/O is flushed.
         if (openBackend) kernel::AtProcessExit([](UINT) { Close(); });
     }

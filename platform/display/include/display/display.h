@@ -1,6 +1,7 @@
 // The display: where top-level windows appear and where keyboard and close requests come
 // from. One interface, two backends (sdl_display.cpp: a real window; headless_display.cpp:
-// memory and a virtual clock); the window system talks only to this interface and opens
+// memory and a virtual clock; in the web build web_display.cpp, a canvas, takes SDL's
+// place); the window system talks only to this interface and opens
 // the backend when it creates its first window.
 #pragma once
 #include <windows.h>
@@ -97,5 +98,7 @@ uint64_t Now();
 
 std::unique_ptr<Backend> OpenSdlBackend();
 std::unique_ptr<Backend> OpenHeadlessBackend();
+// The web build's backend (web_display.cpp): a canvas in the page.
+std::unique_ptr<Backend> OpenWebBackend();
 
 }  // namespace display

@@ -13,9 +13,10 @@
 
 namespace kernel {
 
-// Handle bits: tag | generation | slot + 1.
+// Handle bits: tag | generation | slot + 1. With 32-bit handles (the web build) the slot
+// field shrinks, so the tag's eight bits still fit.
 struct HandleLayout {
-    static constexpr uintptr_t kSlotBits = 20;
+    static constexpr uintptr_t kSlotBits = sizeof(uintptr_t) >= 8 ? 20 : 14;
     static constexpr uintptr_t kGenerationBits = 10;
     static constexpr uintptr_t kTagShift = kSlotBits + kGenerationBits;
     static constexpr uintptr_t kSlotMask = (uintptr_t(1) << kSlotBits) - 1;

@@ -1,0 +1,329 @@
+// Web display backend.
+//
+// Serves: the web build (emscripten), where the program runs in a browser page. The page
+// gives the module a <canvas> (Module.canvas); the one shown top-level window draws its
+// client area there, at the client size. A present converts the changed rectangle to the
+// canvas's RGBA bytes and hands it over; the browser's next animation frame
+// (requestAnimationFrame) draws what changed since the frame before, so presents that come
+// faster than frames are merged, never queued. Presents never wait; the window system paces
+// them to the refresh. While the page is hidden nothing is drawn; the whole picture is drawn
+// again when it shows. Key-down and key-up on the focused canvas, Alt, Shift and Ctrl
+// included, become virtual-key transitions with auto-repeat (the page does not scroll on
+// them); the canvas's focus and blur become focus changes. The page's own title bar shows
+// the title and small icon through Module.onWindowTitle / Module.onWindowIcon, and its
+// close button calls Module.starfieldDisplay.requestClose(), which arrives as a close
+// request. Where the thread would wait, it yields to the browser (Asyncify) until a key
+// arrives or the wait's deadline passes.
+// The page reads Module.starfieldDisplay.presented (presents handed over) and .shownFrame
+// (the present the canvas shows) to tell which frame it sees.
+// Limitations: one canvas, so only the window shown last is drawn; no mouse input; the
+// browser tells no refresh rate, so presents are paced at 60 Hz; the keys held when the
+// canvas gains the focus are unknown (none are taken as held).
+// Dependencies: emscripten (EM_JS, Asyncify), a browser with canvas 2D.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "display/display.h"
+
+// The page side of the backend; everything it keeps lives in Module.starfieldDisplay.
+EM_JS(int, web_display_open, (), {
+    const canvas = Module.canvas;
+    if (!canvas || !canvas.getContext) return 0;
+    const virtualKeys = {
+        Escape: 0x1B, Enter: 0x0D, NumpadEnter: 0x0D, Tab: 0x09, Backspace: 0x08, Space: 0x20,
+        PageUp: 0x21, PageDown: 0x22, End: 0x23, Home: 0x24, ArrowLeft: 0x25, ArrowUp: 0x26,
+        ArrowRight: 0x27, ArrowDown: 0x28, Insert: 0x2D, Delete: 0x2E, Pause: 0x13,
+        ShiftLeft: 0x10, ShiftRight: 0x10, ControlLeft: 0x11, ControlRight: 0x11,
+        AltLeft: 0x12, AltRight: 0x12, CapsLock: 0x14,
+    };
+    const virtualKeyOf = (code) => {
+        if (/^Key[A-Z]$/.test(code)) return code.charCodeAt(3);
+        if (/^Digit[0-9]$/.test(code)) return code.charCodeAt(5);
+        const f = /^F([0-9]+)$/.exec(code);
+        if (f && +f[1] >= 1 && +f[1] <= 12) return 0x70 + (+f[1] - 1);
+        return virtualKeys[code] || 0;
+    };
+    const display = {
+        canvas, context: canvas.getContext('2d', {alpha: false}),
+        events: [], wake: null, capsLockOn: false,
+        pixels: 0, width: 0, height: 0,
+        dirty: null, scheduled: false, stale: false,
+        presented: 0, shownFrame: 0,
+    };
+    // Records: [kind, virtual key, flags]; kinds as InputEvent::Kind.
+    const push = (record) => {
+        display.events.push(record);
+        if (display.wake) display.wake();
+    };
+    const onKey = (e) => {
+        const key = virtualKeyOf(e.code);
+        if (!key) return;
+        // Browser shortcuts with Ctrl or Meta stay the browser's.
+        if (!e.ctrlKey && !e.metaKey) e.preventDefault();
+        display.capsLockOn = e.getModifierState('CapsLock');
+        push([0, key, (e.type === 'keydown' ? 1 : 0) | (e.repeat ? 2 : 0)]);
+    };
+    const onFocus = () => push([2, 0, display.capsLockOn ? 1 : 0]);
+    const onBlur = () => push([3, 0, 0]);
+    display.draw = (x, y, width, height) => {
+        if (!display.pixels || width <= 0 || height <= 0) return;
+        const bytes = new Uint8ClampedArray(HEAPU8.buffer, display.pixels, display.width * display.height * 4);
+        display.context.putImageData(new ImageData(bytes, display.width, display.height), 0, 0, x, y, width, height);
+    };
+    display.show = () => {
+        display.scheduled = false;
+        const dirty = display.dirty;
+        if (!dirty) return;
+        display.dirty = null;
+        if (document.hidden) {
+            display.stale = true;
+            return;
+        }
+        display.draw(dirty.x, dirty.y, dirty.right - dirty.x, dirty.bottom - dirty.y);
+        display.shownFrame = dirty.frame;
+    };
+    display.schedule = () => {
+        // No animation frame comes while the page is hidden; showing it draws everything.
+        if (document.hidden) {
+            display.dirty = null;
+            display.stale = true;
+        } else if (!display.scheduled) {
+            display.scheduled = true;
+            requestAnimationFrame(display.show);
+        }
+    };
+    const onVisibility = () => {
+        if (document.hidden || !display.stale) return;
+        display.stale = false;
+        display.draw(0, 0, display.width, display.height);
+        display.shownFrame = display.presented;
+    };
+    display.requestClose = () => push([1, 0, 0]);
+    display.close = () => {
+        canvas.removeEventListener('keydown', onKey);
+        canvas.removeEventListener('keyup', onKey);
+        canvas.removeEventListener('focus', onFocus);
+        canvas.removeEventListener('blur', onBlur);
+        document.removeEventListener('visibilitychange', onVisibility);
+        display.requestClose = () => {};
+    };
+    canvas.addEventListener('keydown', onKey);
+    canvas.addEventListener('keyup', onKey);
+    canvas.addEventListener('focus', onFocus);
+    canvas.addEventListener('blur', onBlur);
+    document.addEventListener('visibilitychange', onVisibility);
+    Module.starfieldDisplay = display;
+    // The page may have focused the canvas before the program opened its display.
+    if (document.activeElement === canvas) onFocus();
+    return 1;
+});
+
+EM_JS(void, web_display_close, (), { Module.starfieldDisplay.close(); });
+
+EM_JS(void, web_display_work_area, (int* area), {
+    HEAP32[area >> 2] = 0;
+    HEAP32[(area >> 2) + 1] = 0;
+    HEAP32[(area >> 2) + 2] = screen.availWidth || 1024;
+    HEAP32[(area >> 2) + 3] = screen.availHeight || 768;
+});
+
+EM_JS(void, web_display_size_canvas, (int width, int height), {
+    const canvas = Module.starfieldDisplay.canvas;
+    canvas.width = width;
+    canvas.height = height;
+});
+
+EM_JS(void, web_display_show, (int visible), {
+    Module.starfieldDisplay.canvas.style.visibility = visible ? 'visible' : 'hidden';
+});
+
+EM_JS(void, web_display_set_title, (const char* title), {
+    if (Module.onWindowTitle) Module.onWindowTitle(UTF8ToString(title));
+});
+
+// argb: 0xAARRGGBB words, rows top to bottom.
+EM_JS(void, web_display_set_icon, (const uint32_t* argb, int width, int height), {
+    if (!Module.onWindowIcon) return;
+    const rgba = new Uint8ClampedArray(width * height * 4);
+    for (let i = 0; i < width * height; i++) {
+        const p = HEAPU32[(argb >> 2) + i];
+        rgba.set([(p >>> 16) & 255, (p >>> 8) & 255, p & 255, p >>> 24], i * 4);
+    }
+    Module.onWindowIcon(new ImageData(rgba, width, height));
+});
+
+// Hands over a present: `rgba` holds the whole picture, of which the rectangle changed. It
+// is drawn at the next animation frame, with what presents before it changed since then.
+EM_JS(void, web_display_hand_over, (const uint8_t* rgba, int width, int height, int left, int top, int right,
+                                    int bottom), {
+    const display = Module.starfieldDisplay;
+    display.pixels = rgba;
+    display.width = width;
+    display.height = height;
+    const frame = ++display.presented;
+    const before = display.dirty;
+    display.dirty = before ? {frame, x: Math.min(left, before.x), y: Math.min(top, before.y),
+                              right: Math.max(right, before.right), bottom: Math.max(bottom, before.bottom)}
+                           : {frame, x: left, y: top, right, bottom};
+    display.schedule();
+});
+
+// Records of three words (kind, virtual key, flags) into `records`; returns how many.
+EM_JS(int, web_display_take_input, (int* records, int capacity), {
+    const events = Module.starfieldDisplay.events;
+    const count = Math.min(events.length, capacity);
+    for (let i = 0; i < count; i++)
+        for (let j = 0; j < 3; j++) HEAP32[(records >> 2) + 3 * i + j] = events[i][j];
+    events.splice(0, count);
+    return count;
+});
+
+// Returns when input arrives or after `milliseconds` (no limit when negative).
+EM_ASYNC_JS(void, web_display_wait, (double milliseconds), {
+    const display = Module.starfieldDisplay;
+    if (display.events.length) return;
+    await new Promise((resolve) => {
+        const timer = milliseconds >= 0 ? setTimeout(() => display.wake(), milliseconds) : 0;
+        display.wake = () => {
+            clearTimeout(timer);
+            display.wake = null;
+            resolve();
+        };
+    });
+});
+
+namespace display {
+namespace {
+
+constexpr int kInputBatch = 64;
+// Flags of a key record; of a focus record, kDown means Caps Lock is on.
+constexpr int kDown = 1, kRepeat = 2;
+constexpr uint32_t kRefreshHz = 60;
+
+struct WebWindow {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+class WebBackend final : public Backend {
+public:
+    ~WebBackend() override { web_display_close(); }
+
+    bool Start() {
+        start_ = emscripten_get_now();
+        return web_display_open() != 0;
+    }
+
+    RECT WorkArea() const override {
+        int area[4];
+        web_display_work_area(area);
+        return RECT{area[0], area[1], area[2], area[3]};
+    }
+
+    uint64_t Now() const override { return uint64_t(emscripten_get_now() - start_); }
+
+    uint32_t RefreshRate() const override { return kRefreshHz; }
+
+    bool AddWindow(HWND window, int32_t width, int32_t height, POINT, const RECT&) override {
+        windows_[window] = WebWindow{std::max(width, 1), std::max(height, 1)};
+        return true;
+    }
+
+    void RemoveWindow(HWND window) override {
+        windows_.erase(window);
+        if (window == shown_) shown_ = nullptr;
+    }
+
+    // The canvas belongs to the window shown last.
+    void ShowWindow(HWND window, bool visible) override {
+        auto it = windows_.find(window);
+        if (it == windows_.end()) return;
+        if (visible && window != shown_) {
+            shown_ = window;
+            web_display_size_canvas(it->second.width, it->second.height);
+            pixels_.assign(size_t(it->second.width) * size_t(it->second.height), 0xFF000000u);
+        }
+        if (window == shown_) web_display_show(visible);
+    }
+
+    void SetTitle(HWND window, const std::string& title) override {
+        if (windows_.count(window)) web_display_set_title(title.c_str());
+    }
+
+    void SetIcon(HWND window, const IconImage* image) override {
+        if (!windows_.count(window) || !image || image->argb.empty()) return;
+        web_display_set_icon(image->argb.data(), image->width, image->height);
+    }
+
+    void Present(HWND window, const gdi::Surface& client, const RECT& changed) override {
+        auto it = windows_.find(window);
+        if (window != shown_ || it == windows_.end() || client.width != it->second.width ||
+            client.height != it->second.height)
+            return;
+        RECT rect{std::max<LONG>(changed.left, 0), std::max<LONG>(changed.top, 0),
+                  std::min<LONG>(changed.right, client.width), std::min<LONG>(changed.bottom, client.height)};
+        if (rect.left >= rect.right || rect.top >= rect.bottom) return;
+        // XRGB words become the canvas's R, G, B, A bytes.
+        for (LONG y = rect.top; y < rect.bottom; ++y) {
+            const uint32_t* from = client.Row(y);
+            uint32_t* to = pixels_.data() + size_t(y) * size_t(client.width);
+            for (LONG x = rect.left; x < rect.right; ++x) {
+                uint32_t p = from[x];
+                to[x] = 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+            }
+        }
+        web_display_hand_over(reinterpret_cast<const uint8_t*>(pixels_.data()), client.width, client.height,
+                              rect.left, rect.top, rect.right, rect.bottom);
+    }
+
+    void Poll(std::vector<InputEvent>& events) override {
+        int records[3 * kInputBatch];
+        int count;
+        do {
+            count = web_display_take_input(records, kInputBatch);
+            for (int i = 0; i < count; ++i) {
+                const int* record = records + 3 * i;
+                if (!shown_) continue;
+                InputEvent input;
+                input.kind = InputEvent::Kind(record[0]);
+                input.window = shown_;
+                if (input.kind == InputEvent::Kind::Key) {
+                    input.virtualKey = UINT(record[1]);
+                    input.down = (record[2] & kDown) != 0;
+                    input.repeat = (record[2] & kRepeat) != 0;
+                } else if (input.kind == InputEvent::Kind::FocusGained) {
+                    input.capsLockOn = (record[2] & kDown) != 0;
+                }
+                events.push_back(input);
+            }
+        } while (count == kInputBatch);
+    }
+
+    void Wait(std::optional<uint64_t> until) override {
+        if (!until) {
+            web_display_wait(-1);
+            return;
+        }
+        uint64_t now = Now();
+        if (*until > now) web_display_wait(double(*until - now));
+    }
+
+private:
+    std::map<HWND, WebWindow> windows_;
+    HWND shown_ = nullptr;
+    std::vector<uint32_t> pixels_;  // RGBA bytes of the shown window's last picture
+    double start_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> OpenWebBackend() {
+    auto backend = std::make_unique<WebBackend>();
+    if (!backend->Start()) return nullptr;
+    return backend;
+}
+
+}  // namespace display

@@ -1,0 +1,93 @@
+// What the browser tests share: the built site served on 127.0.0.1 (port 8000 or the next
+// free one), Debian's chromium started headless with a fresh profile, and readers of the
+// canvas a program draws on.
+'use strict';
+const {execFileSync} = require('node:child_process');
+const crypto = require('node:crypto');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+
+const top = path.resolve(__dirname, '../..');
+const site = process.env.STARFIELD_SITE || path.join(top, 'build-web/site');
+
+const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+               '.ico': 'image/x-icon'};
+
+function listen(server, port) {
+    return new Promise((resolve, reject) => {
+        server.once('error', (error) => (error.code === 'EADDRINUSE' && port < 8100 ? resolve(listen(server, port + 1))
+                                                                                      : reject(error)));
+        server.listen(port, '127.0.0.1', () => resolve(port));
+    });
+}
+
+async function serveSite() {
+    if (!fs.existsSync(path.join(site, 'index.html'))) throw new Error(`no site in ${site}: run web/build-site.sh`);
+    const server = http.createServer((request, response) => {
+        const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+        const file = path.join(site, path.normalize(name));
+        if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+            response.writeHead(404).end();
+            return;
+        }
+        response.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream'});
+        fs.createReadStream(file).pipe(response);
+    });
+    const port = await listen(server, 8000);
+    return {address: `http://127.0.0.1:${port}/`, close: () => server.close()};
+}
+
+function chromiumPath() {
+    return execFileSync('sh', ['-c', 'command -v chromium'], {encoding: 'utf8'}).trim();
+}
+
+async function launchBrowser() {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'starfield-chromium-'));
+    const args = ['--headless', '--no-first-run', '--disable-gpu', '--disable-background-networking',
+                  '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    const browser = await puppeteer.launch({executablePath: chromiumPath(), headless: true, args,
+                                            ignoreDefaultArgs: true, defaultViewport: {width: 1024, height: 768}});
+    return {
+        browser,
+        async close() {
+            await browser.close();
+            fs.rmSync(profile, {recursive: true, force: true});
+        },
+    };
+}
+
+// Waits until the canvas shows at least `frame` presents; returns what page.evaluate gives.
+async function waitForFrame(page, frame, timeout = 10000) {
+    await page.waitForFunction((n) => StarfieldPage.shownFrame() >= n, {timeout}, frame);
+}
+
+// The canvas pixels as RGB bytes and the number of the present they show, read at one moment.
+async function readCanvas(page) {
+    const {frame, width, height, rgba} = await page.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+        return {frame: StarfieldPage.shownFrame(), width: canvas.width, height: canvas.height,
+                rgba: Array.from(image.data)};
+    });
+    const rgb = Buffer.alloc(width * height * 3);
+    for (let i = 0, j = 0; i < rgba.length; i += 4) {
+        rgb[j++] = rgba[i];
+        rgb[j++] = rgba[i + 1];
+        rgb[j++] = rgba[i + 2];
+    }
+    return {frame, width, height, rgb};
+}
+
+const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
+
+function litPixels({rgb}) {
+    let lit = 0;
+    for (let i = 0; i < rgb.length; i += 3) if (rgb[i] || rgb[i + 1] || rgb[i + 2]) lit++;
+    return lit;
+}
+
+module.exports = {top, site, serveSite, launchBrowser, waitForFrame, readCanvas, sha256, litPixels};
