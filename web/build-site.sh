@@ -11,7 +11,7 @@ programs=(starfield-basic starfield-overlay starfield-timed starfield-modal star
 
 # Emscripten's cache must be writable; Debian's emcc finds its acorn only through NODE_PATH.
 export EM_CACHE=$build/emscripten-cache
-export EMCC_CORES=${EMCC_CORES:-8}
+export EMCC_CORES=${EMCC_CORES:-$(nproc)}
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # Debian's configuration freezes the cache; ours starts from Debian's system headers and
 # builds the libraries it needs once.
