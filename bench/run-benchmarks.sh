@@ -101,6 +101,7 @@ measure() {  # BUILD(native|wine) PROGRAM OUT
 echo "run-benchmarks: native benchmarks" >&2
 "$build/bin/star-frame-bench" --benchmark_repetitions=10 --benchmark_report_aggregates_only >"$work/frame.txt" 2>/dev/null
 "$build/bin/text-tick-bench" --benchmark_repetitions=10 --benchmark_report_aggregates_only >"$work/text.txt" 2>/dev/null
+"$build/bin/compose-bench" --benchmark_repetitions=10 --benchmark_report_aggregates_only >"$work/compose.txt" 2>/dev/null
 
 echo "run-benchmarks: the frame loop under Wine" >&2
 export WINEDEBUG=-all WINEPREFIX=$work/prefix
@@ -123,6 +124,9 @@ fillcopy=$(median "$work/frame.txt" BM_FillRectBitBlt)
 memops=$(median "$work/frame.txt" BM_MemsetMemcpy)
 text=$(median "$work/text.txt" BM_DrawOverlayBlock)
 clear=$(median "$work/text.txt" BM_ClearTextLayer)
+compose=$(median "$work/compose.txt" BM_ComposeOverlay)
+overlay_paint=$(median "$work/compose.txt" BM_OverlayPaint)
+compose_fillcopy=$(median "$work/compose.txt" BM_FillRectBitBlt)
 wine_value() { awk -v k="$1" 'index($0, k) == 1 { print $(NF - 1) }' "$work/wine-frame.txt"; }
 wine_streaks=$(wine_value "streak frame")
 wine_dots=$(wine_value "dot frame")
@@ -141,6 +145,8 @@ printf '%-30s %12s\n' "FillRect+BitBlt / memset+memcpy" "$(ratio "$fillcopy" "$m
 printf '%-30s %12s\n' "text block DrawTextA" "$text"
 printf '%-30s %12s\n' "text layer clear (PATCOPY)" "$clear"
 printf '%-30s %12s  (goal <= 2x)\n' "text block / clear" "$(ratio "$text" "$clear")"
+printf '%-30s %12s  (%s FillRect+BitBlt)\n' "ComposeOverlay" "$compose" "$(ratio "$compose" "$compose_fillcopy")"
+printf '%-30s %12s  (%s FillRect+BitBlt)\n' "overlay paint (frame+compose)" "$overlay_paint" "$(ratio "$overlay_paint" "$compose_fillcopy")"
 echo
 echo "Whole programs on Xvfb, ${run_seconds} s each; Wine figures add the wineserver after '+'."
 echo "Pictures/s counts the changed pictures seen on the screen (a present of an unchanged"

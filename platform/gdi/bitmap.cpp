@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace gdi {
 
@@ -54,7 +55,13 @@ HGDIOBJ CreateBitmapOfSize(int width, int height, WORD bitsPerPixel) {
     if (width == 0 || height == 0) return DefaultBitmap();
     int64_t w = std::llabs(int64_t(width)), h = std::llabs(int64_t(height));
     if (w * h > kMaxBitmapPixels) return nullptr;
-    return bitmaps.Create(int32_t(w), int32_t(h), bitsPerPixel);
+    try {
+        return bitmaps.Create(int32_t(w), int32_t(h), bitsPerPixel);
+    } catch (const std::bad_alloc&) {
+        // Like Windows: no bitmap, and the reason in the last error.
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
 }
 
 // Rows of the caller's bits, each padded to a 16-bit boundary: 32-bit pixels as they are,

@@ -1,19 +1,12 @@
 #include "fill.h"
 
 #include <algorithm>
-#include <cwchar>
 
 #include "pen_brush.h"
 
 namespace gdi {
 
 namespace {
-
-// The C library's wide-character fill is its fastest 32-bit fill.
-static_assert(sizeof(wchar_t) == sizeof(uint32_t));
-void FillPixels(uint32_t* to, size_t count, uint32_t pixel) {
-    std::wmemset(reinterpret_cast<wchar_t*>(to), wchar_t(pixel), count);
-}
 
 // One axis of ExtentRect, kept within LONG.
 void Span(int64_t start, int64_t extent, LONG& from, LONG& to) {

@@ -1,6 +1,9 @@
 // TransparentBlt: a copy that leaves the target alone wherever the source has the key colour
 // exactly. A copy between different sizes picks the nearest source pixel; source pixels outside
 // the source bitmap read as black, as on Windows.
+#include <algorithm>
+#include <cstring>
+
 #include "blit.h"
 #include "fill.h"
 
@@ -18,6 +21,51 @@ struct Axis {
         return int64_t((__int128(2 * i + 1) * source - 1) / (2 * target));
     }
 };
+
+// Pixels of one row that are not the key replace the target's, eight at a time: each target
+// pixel is written back kept or replaced, with no branch per pixel. Built twice, the wide
+// vectors of AVX2 taken where the processor has them.
+[[gnu::target_clones("avx2", "default")]] void KeyRow(uint32_t* to, const uint32_t* from, size_t count, uint32_t key) {
+    using Pixels = uint32_t __attribute__((vector_size(32)));
+    constexpr size_t kLanes = sizeof(Pixels) / sizeof(uint32_t);
+    const Pixels keys = Pixels{} + key;
+    size_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        Pixels source, target;
+        std::memcpy(&source, from + i, sizeof source);
+        std::memcpy(&target, to + i, sizeof target);
+        Pixels keep = Pixels(source == keys);
+        target = (target & keep) | (source & ~keep);
+        std::memcpy(to + i, &target, sizeof target);
+    }
+    for (; i < count; ++i)
+        if (from[i] != key) to[i] = from[i];
+}
+
+// A copy of one size between two colour surfaces: the target's `part` from the source at
+// offset (dx, dy). Source pixels outside the source are black.
+void CopyKeyedUnscaled(Surface& target, const RECT& part, const Surface& source, int64_t dx, int64_t dy,
+                       uint32_t key) {
+    if (IsEmptyRect(part)) return;
+    // The columns whose source pixel lies inside the source, clamped to the part.
+    int64_t inLeft = std::clamp<int64_t>(-dx, part.left, part.right);
+    int64_t inRight = std::clamp<int64_t>(source.width - dx, inLeft, part.right);
+    for (LONG row = part.top; row < part.bottom; ++row) {
+        uint32_t* to = target.Row(row);
+        int64_t sy = row + dy;
+        if (sy < 0 || sy >= source.height) {
+            if (key != 0) std::fill(to + part.left, to + part.right, 0u);
+            continue;
+        }
+        if (key != 0) {
+            // Black from outside the source shows, as it is not the key.
+            std::fill(to + part.left, to + inLeft, 0u);
+            std::fill(to + inRight, to + part.right, 0u);
+        }
+        if (inLeft < inRight)
+            KeyRow(to + inLeft, source.Row(int32_t(sy)) + (inLeft + dx), size_t(inRight - inLeft), key);
+    }
+}
 
 }  // namespace
 
@@ -41,8 +89,15 @@ BOOL WINAPI TransparentBlt(HDC dest, int x, int y, int width, int height, HDC so
 
     uint32_t key = PixelFor(*from, keyColor);
     PixelMap map = MapBetween(*from, *target);
-    Axis across{width, sourceWidth}, down{height, sourceHeight};
     RECT area = ExtentRect(x, y, width, height);
+    if (width == sourceWidth && height == sourceHeight && map.mode == PixelMap::Mode::Same) {
+        ForEachClipRect(*target, [&](const RECT& clip) {
+            CopyKeyedUnscaled(*target->surface, IntersectRects(area, clip), *pixels, int64_t(sourceX) - x,
+                              int64_t(sourceY) - y, key);
+        });
+        return TRUE;
+    }
+    Axis across{width, sourceWidth}, down{height, sourceHeight};
     ForEachClipRect(*target, [&](const RECT& clip) {
         RECT part = IntersectRects(area, clip);
         for (LONG row = part.top; row < part.bottom; ++row) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,33 @@
 #include "text_raster.h"
 
 using namespace gdi;
+
+namespace {
+
+// The last text drawn or measured, cut into lines and measured: a program that draws the
+// same block on every tick finds it here.
+struct LaidOutText {
+    uint64_t face = 0;
+    bool prefixes = false;
+    std::string text;
+    std::vector<TextLine> lines;
+    std::vector<int> widths;
+};
+
+const LaidOutText& LayOut(FontFace& face, std::string_view chars, bool prefixes) {
+    static LaidOutText last;
+    if (last.face == face.Serial() && last.prefixes == prefixes && last.text == chars) return last;
+    last.face = 0;  // until the lines and widths below are complete
+    last.lines = SplitTextLines(chars, prefixes);
+    last.widths.clear();
+    for (const TextLine& line : last.lines) last.widths.push_back(LineWidth(face, line));
+    last.text.assign(chars);
+    last.prefixes = prefixes;
+    last.face = face.Serial();
+    return last;
+}
+
+}  // namespace
 
 int WINAPI DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
     DeviceContext* target = FindDC(dc);
@@ -33,10 +61,9 @@ int WINAPI DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) 
         return lineHeight;
     }
 
-    std::vector<TextLine> lines = SplitTextLines(chars, !(format & DT_NOPREFIX));
-    std::vector<int> widths;
-    widths.reserve(lines.size());
-    for (const TextLine& line : lines) widths.push_back(LineWidth(*face, line));
+    const LaidOutText& laidOut = LayOut(*face, chars, !(format & DT_NOPREFIX));
+    const std::vector<TextLine>& lines = laidOut.lines;
+    const std::vector<int>& widths = laidOut.widths;
     const int height = int(std::min<int64_t>(int64_t(lines.size()) * lineHeight, INT_MAX));
 
     if (format & DT_CALCRECT) {

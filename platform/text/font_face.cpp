@@ -46,6 +46,8 @@ CellUnits CellOf(FT_Face face) {
     return {0.8 * face->units_per_EM, 0.2 * face->units_per_EM};  // a font that states no extent
 }
 
+uint64_t lastSerial = 0;
+
 }  // namespace
 
 struct FontFace::FreeTypeFace {
@@ -138,7 +140,7 @@ std::unique_ptr<FontFace> FontFace::Load(const LogicalFont& logical) {
 }
 
 FontFace::FontFace(const LogicalFont& logical, std::unique_ptr<FreeTypeFace> face)
-    : logical_(logical), face_(std::move(face)) {}
+    : logical_(logical), serial_(++lastSerial), face_(std::move(face)) {}
 
 FontFace::~FontFace() = default;
 
@@ -175,6 +177,18 @@ Glyph FontFace::Render(uint8_t ansiChar) {
         const unsigned char* row = bitmap.buffer + size_t(y) * size_t(bitmap.pitch);
         for (int x = 0; x < glyph.width; ++x)
             glyph.ink[size_t(y) * glyph.width + x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+    }
+    for (int y = 0; y < glyph.rows; ++y) {
+        const uint8_t* ink = glyph.ink.data() + size_t(y) * size_t(glyph.width);
+        for (int x = 0; x < glyph.width;) {
+            if (!ink[x]) {
+                ++x;
+                continue;
+            }
+            int start = x;
+            while (x < glyph.width && ink[x]) ++x;
+            glyph.runs.push_back(Glyph::Run{y, start, x - start});
+        }
     }
     return glyph;
 }

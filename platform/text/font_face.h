@@ -55,6 +55,11 @@ struct Glyph {
     int width = 0;
     int rows = 0;
     std::vector<uint8_t> ink;  // width * rows, 1 = ink
+    // The same ink as horizontal runs, row by row, which text is drawn from.
+    struct Run {
+        int row, left, length;
+    };
+    std::vector<Run> runs;
 };
 
 class FontFace {
@@ -67,6 +72,8 @@ public:
 
     const LogicalFont& Logical() const { return logical_; }
     const FontMetrics& Metrics() const { return metrics_; }
+    // Tells faces apart for the life of the process, also one made where a freed one was.
+    uint64_t Serial() const { return serial_; }
 
     // Glyph of an ANSI byte, rendered on first use and kept.
     const Glyph& GlyphOf(uint8_t ansiChar);
@@ -78,6 +85,7 @@ private:
     Glyph Render(uint8_t ansiChar);
 
     LogicalFont logical_;
+    uint64_t serial_;
     std::unique_ptr<FreeTypeFace> face_;
     FontMetrics metrics_;
     bool emboldenGlyphs_ = false;

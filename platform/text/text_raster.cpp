@@ -22,20 +22,24 @@ Box Intersect(const Box& box, const RECT& clip) {
 void Fill(Surface& surface, const RECT& clip, const Box& box, uint32_t pixel) {
     Box b = Intersect(box, clip);
     if (b.left >= b.right) return;
-    for (int64_t y = b.top; y < b.bottom; ++y)
-        std::fill(surface.Row(int32_t(y)) + b.left, surface.Row(int32_t(y)) + b.right, pixel);
+    for (int64_t y = b.top; y < b.bottom; ++y) FillPixels(surface.Row(int32_t(y)) + b.left, size_t(b.right - b.left), pixel);
 }
 
+// A glyph's ink runs; a run is cut only where the glyph crosses the clip.
 void DrawGlyph(Surface& surface, const RECT& clip, const Glyph& glyph, int64_t penX, int64_t baseline,
                uint32_t pixel) {
-    Box box{penX + glyph.left, baseline - glyph.top, penX + glyph.left + glyph.width,
-            baseline - glyph.top + glyph.rows};
-    Box b = Intersect(box, clip);
-    for (int64_t y = b.top; y < b.bottom; ++y) {
-        const uint8_t* ink = glyph.ink.data() + size_t(y - box.top) * size_t(glyph.width);
+    const int64_t left = penX + glyph.left, top = baseline - glyph.top;
+    const Box box{left, top, left + glyph.width, top + glyph.rows};
+    const Box b = Intersect(box, clip);
+    if (b.left >= b.right || b.top >= b.bottom) return;
+    const bool whole = b.left == box.left && b.right == box.right;
+    for (const Glyph::Run& run : glyph.runs) {
+        int64_t y = top + run.row;
+        if (y < b.top || y >= b.bottom) continue;
+        int64_t from = left + run.left, to = from + run.length;
+        if (!whole) from = std::max(from, b.left), to = std::min(to, b.right);
         uint32_t* row = surface.Row(int32_t(y));
-        for (int64_t x = b.left; x < b.right; ++x)
-            if (ink[x - box.left]) row[x] = pixel;
+        for (int64_t x = from; x < to; ++x) row[x] = pixel;
     }
 }
 

@@ -42,6 +42,19 @@ TEST_F(TransparentBltTest, SkipsExactlyTheKeyColour) {
     EXPECT_EQ(GetPixel(target.dc, 3, 0), RGB(4, 1, 7));
 }
 
+// Rows long enough to be copied several pixels at a time, with a tail, at odd offsets.
+TEST(TransparentBltRows, KeyIsSkippedAtEveryPositionOfALongRow) {
+    Canvas source(29, 2), target(31, 2);
+    for (int x = 0; x < 29; ++x) {
+        SetPixel(source.dc, x, 0, x % 3 == 1 || x % 7 == 0 ? RGB(9, 9, 9) : RGB(x + 1, 1, 7));
+        SetPixel(source.dc, x, 1, RGB(9, 9, 9));
+    }
+    target.Fill(kBackground);
+    EXPECT_TRUE(TransparentBlt(target.dc, 1, 0, 27, 2, source.dc, 1, 0, 27, 2, RGB(9, 9, 9)));
+    EXPECT_EQ(Columns(target.dc, 31), "..23.56.89.;<..?.AB.D..GH.JK...");
+    for (int x = 0; x < 31; ++x) EXPECT_EQ(GetPixel(target.dc, x, 1), kBackground) << x;
+}
+
 TEST_F(TransparentBltTest, StretchingPicksTheNearestSourcePixel) {
     struct Case {
         int sourceWidth, width;
@@ -68,6 +81,13 @@ TEST_F(TransparentBltTest, SourceOutsideItsBitmapReadsBlack) {
     target.Fill(kBackground);
     EXPECT_TRUE(TransparentBlt(target.dc, 0, 0, 4, 1, source.dc, 6, 0, 4, 1, RGB(0, 0, 0)));
     EXPECT_EQ(Columns(target.dc, 5), "67...");
+    // Rows below the source too.
+    target.Fill(kBackground);
+    EXPECT_TRUE(TransparentBlt(target.dc, 0, 0, 3, 2, source.dc, 2, 3, 3, 2, RGB(255, 0, 255)));
+    EXPECT_EQ(Columns(target.dc, 4), "234.");
+    EXPECT_EQ(GetPixel(target.dc, 1, 1), kBlack);
+    EXPECT_TRUE(TransparentBlt(target.dc, 0, 0, 3, 2, source.dc, 2, 4, 3, 2, RGB(0, 0, 0)));
+    EXPECT_EQ(Columns(target.dc, 4), "234.");
 }
 
 TEST_F(TransparentBltTest, ClipsToTheTargetAndReadsTheOriginalWithinOneBitmap) {

@@ -261,3 +261,26 @@ TEST(DrawTextOnSurface, DefaultMonochromeBitmapAndOddArgumentsAreHarmless) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same text measured in one font, then another, then the first again: each answer is the
+// font's own, never the one measured just before.
+TEST_F(DrawTextTest, SameTextInAnotherFontMeasuresInThatFont) {
+    HFONT wide = CreateFontA(30, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "DejaVu Sans");
+    auto measure = [&](HFONT f) {
+        SelectObject(canvas.dc, f);
+        RECT r{0, 0, 0, 0};
+        DrawTextA(canvas.dc, "Welcome", -1, &r, DT_CALCRECT | DT_NOPREFIX);
+        return r.right;
+    };
+    LONG narrowWidth = measure(font);
+    LONG wideWidth = measure(wide);
+    EXPECT_GT(wideWidth, narrowWidth + 20);
+    EXPECT_EQ(measure(font), narrowWidth);
+    SelectObject(canvas.dc, font);
+    DeleteObject(wide);
+}
+
+}  // namespace

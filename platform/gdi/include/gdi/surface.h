@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <cwchar>
 #include <vector>
 
 namespace gdi {
@@ -48,6 +49,12 @@ struct Surface {
     // Before a write of every pixel.
     void Overwrite() { stale = false; }
 };
+
+// Sets `count` pixels from `to` on: the C library's wide-character fill is its fastest 32-bit fill.
+inline void FillPixels(uint32_t* to, size_t count, uint32_t pixel) {
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+    std::wmemset(reinterpret_cast<wchar_t*>(to), wchar_t(pixel), count);
+}
 
 constexpr uint32_t PixelFromColor(COLORREF color) {
     return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
