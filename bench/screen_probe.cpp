@@ -85,7 +85,8 @@ int TextTop(Display* display, const Area& area) {
     std::vector<uint32_t> pixels = Grab(display, area);
     for (int y = 0; y < area.height && !pixels.empty(); ++y) {
         int white = 0;
-        for (int x = 0; x < area.width; ++x) white += pixels[size_t(y) * size_t(area.width) + size_t(x)] == 0xFFFFFF;
+        for (int x = 0; x < area.width; ++x)
+            white += pixels[size_t(y) * size_t(area.width) + size_t(x)] == 0xFFFFFF;
         if (white >= 8) return y;
     }
     return -1;

@@ -31,10 +31,8 @@ void RenderFrames(benchmark::State& state, BYTE trailsOn) {
     SetFrameGeometry(clientRect);
     WindowStandIn window = CreateWindowStandIn(WIDTH, HEIGHT);
     HBRUSH blackBrush = (HBRUSH)GetStockObject(BLACK_BRUSH);
-    for (int i = 0; i < 200; i++)
-        RenderStarFrame(window.dc, &clientRect, blackBrush);
-    for (auto _ : state)
-        RenderStarFrame(window.dc, &clientRect, blackBrush);
+    for (int i = 0; i < 200; i++) RenderStarFrame(window.dc, &clientRect, blackBrush);
+    for (auto _ : state) RenderStarFrame(window.dc, &clientRect, blackBrush);
     DestroyWindowStandIn(window);
     starPool = NULL;
 }

@@ -15,8 +15,7 @@ namespace {
 constexpr int WIDTH = 486;
 constexpr int HEIGHT = 312;
 
-HFONT OverlayFont()
-{
+HFONT OverlayFont() {
     return CreateFontA(15, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, OVERLAY_FONT_FACE);
 }
@@ -30,13 +29,11 @@ struct TextLayer {
     HGDIOBJ previousBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
     HGDIOBJ previousFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
 
-    TextLayer()
-    {
+    TextLayer() {
         SetBkColor(dc, RGB(0, 0, 0));
         SetTextColor(dc, RGB(255, 255, 255));
     }
-    ~TextLayer()
-    {
+    ~TextLayer() {
         SelectObject(dc, previousFont);
         SelectObject(dc, previousBrush);
         SelectObject(dc, previousBitmap);
@@ -48,28 +45,23 @@ struct TextLayer {
 
 const UINT DRAW = DT_NOPREFIX | DT_NOCLIP | DT_CENTER;
 
-void BM_DrawOverlayBlock(benchmark::State& state)
-{
+void BM_DrawOverlayBlock(benchmark::State& state) {
     TextLayer layer;
     HFONT font = OverlayFont();
     SelectObject(layer.dc, font);
     RECT block = {0, 100, WIDTH - 6, 235};
     DrawTextA(layer.dc, OVERLAY_TEXT, -1, &block, DRAW);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(DrawTextA(layer.dc, OVERLAY_TEXT, -1, &block, DRAW));
+    for (auto _ : state) benchmark::DoNotOptimize(DrawTextA(layer.dc, OVERLAY_TEXT, -1, &block, DRAW));
     SelectObject(layer.dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(font);
 }
 
-void BM_ClearTextLayer(benchmark::State& state)
-{
+void BM_ClearTextLayer(benchmark::State& state) {
     TextLayer layer;
-    for (auto _ : state)
-        BitBlt(layer.dc, 0, 0, WIDTH, HEIGHT, layer.dc, 0, 0, PATCOPY);
+    for (auto _ : state) BitBlt(layer.dc, 0, 0, WIDTH, HEIGHT, layer.dc, 0, 0, PATCOPY);
 }
 
-void BM_FirstDrawInANewFont(benchmark::State& state)
-{
+void BM_FirstDrawInANewFont(benchmark::State& state) {
     TextLayer layer;
     RECT block = {0, 100, WIDTH - 6, 235};
     for (auto _ : state) {

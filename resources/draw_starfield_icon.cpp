@@ -24,9 +24,9 @@ struct Rgb {
 
 // The standard 16-colour palette, in its usual order.
 const Rgb kStandardPalette[16] = {
-    {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
-    {0, 128, 128},   {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-    {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+    {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128}, {128, 0, 128},
+    {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0}, {255, 255, 0},
+    {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
 };
 constexpr int kWhite = 15, kYellow = 11, kOlive = 3;
 
@@ -39,8 +39,11 @@ Rgb RampColour(double f) {  // f: 0 at the centre, 1 at the longest ray's tip
         double at;
         Rgb colour;
     };
-    const Stop stops[] = {{0.0, {255, 255, 255}}, {0.16, {255, 255, 230}}, {0.34, {255, 238, 110}},
-                          {0.62, {255, 204, 20}}, {1.0, {200, 120, 0}}};
+    const Stop stops[] = {{0.0, {255, 255, 255}},
+                          {0.16, {255, 255, 230}},
+                          {0.34, {255, 238, 110}},
+                          {0.62, {255, 204, 20}},
+                          {1.0, {200, 120, 0}}};
     for (size_t i = 1; i < sizeof stops / sizeof stops[0]; ++i) {
         if (f > stops[i].at) continue;
         double t = (f - stops[i - 1].at) / (stops[i].at - stops[i - 1].at);
@@ -62,7 +65,7 @@ bool InStar(double x, double y, double size) {
     const double d = std::sqrt(0.5);
     const Ray rays[] = {
         {1, 0, 0.47, 0.085}, {-1, 0, 0.47, 0.085}, {0, 1, 0.47, 0.085}, {0, -1, 0.47, 0.085},
-        {d, d, 0.34, 0.06}, {-d, d, 0.34, 0.06}, {d, -d, 0.34, 0.06}, {-d, -d, 0.34, 0.06},
+        {d, d, 0.34, 0.06},  {-d, d, 0.34, 0.06},  {d, -d, 0.34, 0.06}, {-d, -d, 0.34, 0.06},
     };
     for (const Ray& ray : rays) {
         double along = (x * ray.dx + y * ray.dy) / size;
@@ -82,7 +85,8 @@ struct Picture {
 };
 
 Picture Draw(int size) {
-    Picture p{size, std::vector<bool>(size * size), std::vector<bool>(size * size), std::vector<double>(size * size)};
+    Picture p{size, std::vector<bool>(size * size), std::vector<bool>(size * size),
+              std::vector<double>(size * size)};
     constexpr int kSamples = 4;
     for (int row = 0; row < size; ++row)
         for (int col = 0; col < size; ++col) {
@@ -230,7 +234,8 @@ int WriteIcon(const char* path) {
     };
     std::vector<Entry> entries;
     for (int bitsPerPixel : {4, 8})
-        for (int size : {48, 32, 16}) entries.push_back({size, bitsPerPixel, EncodeImage(Draw(size), bitsPerPixel)});
+        for (int size : {48, 32, 16})
+            entries.push_back({size, bitsPerPixel, EncodeImage(Draw(size), bitsPerPixel)});
 
     Writer w;
     w.Word(0);
@@ -251,7 +256,8 @@ int WriteIcon(const char* path) {
     for (const Entry& e : entries) w.bytes.insert(w.bytes.end(), e.image.begin(), e.image.end());
 
     FILE* out = std::fopen(path, "wb");
-    if (!out || std::fwrite(w.bytes.data(), 1, w.bytes.size(), out) != w.bytes.size() || std::fclose(out) != 0) {
+    if (!out || std::fwrite(w.bytes.data(), 1, w.bytes.size(), out) != w.bytes.size() ||
+        std::fclose(out) != 0) {
         std::perror(path);
         return 1;
     }
@@ -277,4 +283,3 @@ int main(int argc, char** argv) {
     }
     return WriteIcon(argv[1]);
 }
-

@@ -19,8 +19,7 @@ static void DrawStar(int i) {
 
 void RenderStarFrame(HDC targetDC, const RECT* fillRect, HBRUSH fillBrush) {
     // An empty client area would hand NextRandom a bound of 0; a missing pool has no stars.
-    if (frameGeometry.width == 0 || frameGeometry.height == 0 || starPool == NULL)
-        return;
+    if (frameGeometry.width == 0 || frameGeometry.height == 0 || starPool == NULL) return;
     int width = (int)frameGeometry.width;
     int height = (int)frameGeometry.height;
 

@@ -43,6 +43,5 @@ void StepStar(StarRecord& star) {
         star.trailY = star.screenY;
         starSettings.respawnMarker = 0;
     }
-    if ((DWORD)star.screenX > frameGeometry.width || (DWORD)star.screenY > frameGeometry.height)
-        star.z = 0;
+    if ((DWORD)star.screenX > frameGeometry.width || (DWORD)star.screenY > frameGeometry.height) star.z = 0;
 }

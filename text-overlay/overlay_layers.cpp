@@ -17,12 +17,15 @@ void CreateOverlayLayers(HWND window, RECT* clientRect) {
     // Bitmaps are made compatible with the window, not with the new memory DCs, whose
     // default bitmap is monochrome.
     overlayLayers.backgroundLayer = CreateCompatibleDC(windowDC);
-    SelectObject(overlayLayers.backgroundLayer, CreateCompatibleBitmap(windowDC, layerRect.right, layerRect.bottom));
+    SelectObject(overlayLayers.backgroundLayer,
+                 CreateCompatibleBitmap(windowDC, layerRect.right, layerRect.bottom));
     overlayLayers.textLayer = CreateCompatibleDC(windowDC);
-    SelectObject(overlayLayers.textLayer, CreateCompatibleBitmap(windowDC, layerRect.right, layerRect.bottom));
+    SelectObject(overlayLayers.textLayer,
+                 CreateCompatibleBitmap(windowDC, layerRect.right, layerRect.bottom));
     SelectObject(overlayLayers.textLayer, GetStockObject(BLACK_BRUSH));
     // Until the first text tick the text layer keys to nothing.
-    BitBlt(overlayLayers.textLayer, 0, 0, layerRect.right, layerRect.bottom, overlayLayers.textLayer, 0, 0, PATCOPY);
+    BitBlt(overlayLayers.textLayer, 0, 0, layerRect.right, layerRect.bottom, overlayLayers.textLayer, 0, 0,
+           PATCOPY);
     SetBkColor(overlayLayers.textLayer, RGB(0, 0, 0));
     SetTextColor(overlayLayers.textLayer, RGB(255, 255, 255));
     SelectObject(overlayLayers.textLayer, overlayLayers.overlayFont);
@@ -36,7 +39,8 @@ void CreateOverlayLayers(HWND window, RECT* clientRect) {
 
     windowDC = GetDC(window);
     overlayLayers.backBuffer = CreateCompatibleDC(windowDC);
-    SelectObject(overlayLayers.backBuffer, CreateCompatibleBitmap(windowDC, clientRect->right, clientRect->bottom));
+    SelectObject(overlayLayers.backBuffer,
+                 CreateCompatibleBitmap(windowDC, clientRect->right, clientRect->bottom));
     ReleaseDC(window, windowDC);
 }
 
@@ -46,8 +50,8 @@ void ComposeOverlay(HDC paintDC, const RECT* paintRect) {
     int width = paintRect->right - paintRect->left;
     int height = paintRect->bottom - paintRect->top;
     BitBlt(overlayLayers.backBuffer, x, y, width, height, overlayLayers.backgroundLayer, x, y, SRCCOPY);
-    TransparentBlt(overlayLayers.backBuffer, x, y, width, height, overlayLayers.textLayer, x, y, width, height,
-                   RGB(0, 0, 0));
+    TransparentBlt(overlayLayers.backBuffer, x, y, width, height, overlayLayers.textLayer, x, y, width,
+                   height, RGB(0, 0, 0));
     BitBlt(paintDC, x, y, width, height, overlayLayers.backBuffer, x, y, SRCCOPY);
 }
 

@@ -36,7 +36,8 @@ FontFile FileOf(const EmbeddedFont& font) {
 
 std::optional<FontFile> MatchFontFile(const FontRequest& request) {
     for (const EmbeddedFont& font : kEmbeddedFonts)
-        if (SameFace(font.faceName, request.faceName) && font.weight == request.weight && font.italic == request.italic)
+        if (SameFace(font.faceName, request.faceName) && font.weight == request.weight &&
+            font.italic == request.italic)
             return FileOf(font);
     for (const EmbeddedFont& font : kEmbeddedFonts)
         if (SameFace(font.faceName, request.faceName)) return FileOf(font);

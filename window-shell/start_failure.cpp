@@ -20,7 +20,8 @@ const char* CauseOf(DWORD error) {
 
 void ExitOnFailedStart(const char* what) {
     DWORD error = GetLastError();
-    fprintf(stderr, "starfield: cannot create %s: %s (error %lu)\n", what, CauseOf(error), (unsigned long)error);
+    fprintf(stderr, "starfield: cannot create %s: %s (error %lu)\n", what, CauseOf(error),
+            (unsigned long)error);
     fflush(stderr);
     ExitProcess(1);
 }

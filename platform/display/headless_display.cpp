@@ -23,7 +23,7 @@ struct Scheduled {
 };
 
 struct Shown {
-    gdi::Surface pixels;              // what the screen shows of the window
+    gdi::Surface pixels;                   // what the screen shows of the window
     const gdi::Surface* client = nullptr;  // the window system's pixels, from the last present
     bool minimised = false;
     bool restored = false;  // the whole picture is due at the next poll

@@ -99,8 +99,8 @@ FrameExtents FrameExtentsOf(SDL_Window* window) {
         unsigned char* data = nullptr;
         Atom property = XInternAtom(x, "_NET_FRAME_EXTENTS", True);
         if (property != None &&
-            XGetWindowProperty(x, info.info.x11.window, property, 0, 4, False, XA_CARDINAL, &type, &format, &count,
-                               &after, &data) == Success &&
+            XGetWindowProperty(x, info.info.x11.window, property, 0, 4, False, XA_CARDINAL, &type, &format,
+                               &count, &after, &data) == Success &&
             data && format == 32 && count == 4) {
             const long* values = reinterpret_cast<const long*>(data);
             extents = FrameExtents{values[0], values[1], values[2], values[3]};
@@ -109,7 +109,8 @@ FrameExtents FrameExtentsOf(SDL_Window* window) {
         return extents;
     }
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) extents = FrameExtents{left, right, top, bottom};
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0)
+        extents = FrameExtents{left, right, top, bottom};
     return extents;
 }
 
@@ -158,7 +159,8 @@ struct SdlWindow {
 };
 
 bool SamePixels(const SDL_Surface* surface) {
-    return surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+    return surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+           surface->format->format == SDL_PIXELFORMAT_ARGB8888;
 }
 
 class SdlBackend final : public Backend {
@@ -187,14 +189,17 @@ public:
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0 || SDL_GetNumVideoDisplays() < 1) return false;
         const char* driver = SDL_GetCurrentVideoDriver();
-        if (!requested && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return false;
+        if (!requested && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+            return false;
         if (std::strcmp(driver, "x11") == 0) {
             XSetIOErrorHandler(DisplayLost);
             XSetErrorHandler(DisplayRefused);
         }
         SDL_AddEventWatch(TakeKeysHeldAtFocus, this);
         SDL_DisplayMode mode;
-        rate_ = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? uint32_t(mode.refresh_rate) : 60;
+        rate_ = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0
+                    ? uint32_t(mode.refresh_rate)
+                    : 60;
         start_ = Clock::now();
         return true;
     }
@@ -252,9 +257,9 @@ public:
     void SetIcon(HWND handle, const IconImage* image) override {
         SdlWindow* w = Find(handle);
         if (!w || !image || image->argb.empty()) return;
-        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image->argb.data()), image->width,
-                                                               image->height, 32, image->width * 4,
-                                                               SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* icon =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image->argb.data()), image->width,
+                                               image->height, 32, image->width * 4, SDL_PIXELFORMAT_ARGB8888);
         if (!icon) return;
         SDL_SetWindowIcon(w->window, icon);
         SDL_FreeSurface(icon);
@@ -370,7 +375,8 @@ private:
         if (SamePixels(surface)) {
             for (LONG y = rect.top; y < rect.bottom; ++y) {
                 const uint32_t* from = client.Row(y) + rect.left;
-                auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch)) +
+                auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                       size_t(y) * size_t(surface->pitch)) +
                            rect.left;
                 if (!whole && std::memcmp(from, to, rowBytes) == 0) continue;
                 std::memcpy(to, from, rowBytes);
@@ -380,7 +386,8 @@ private:
         } else {
             SDL_ConvertPixels(rect.right - rect.left, rect.bottom - rect.top, SDL_PIXELFORMAT_RGB888,
                               client.Row(rect.top) + rect.left, client.width * 4, surface->format->format,
-                              static_cast<uint8_t*>(surface->pixels) + size_t(rect.top) * size_t(surface->pitch) +
+                              static_cast<uint8_t*>(surface->pixels) +
+                                  size_t(rect.top) * size_t(surface->pitch) +
                                   size_t(rect.left) * surface->format->BytesPerPixel,
                               surface->pitch);
             first = rect.top;

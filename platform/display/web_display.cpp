@@ -28,7 +28,9 @@
 
 #include "display/display.h"
 
-// The page side of the backend; everything it keeps lives in Module.starfieldDisplay.
+// The page side of the backend; everything it keeps lives in Module.starfieldDisplay. Its
+// bodies are JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(int, web_display_open, (), {
     const canvas = Module.canvas;
     if (!canvas || !canvas.getContext) return 0;
@@ -194,6 +196,7 @@ EM_ASYNC_JS(void, web_display_wait, (double milliseconds), {
         };
     });
 });
+// clang-format on
 
 namespace display {
 namespace {

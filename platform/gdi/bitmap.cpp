@@ -14,13 +14,15 @@ std::vector<uint32_t> spare;
 
 Surface NewSurface(int32_t width, int32_t height) {
     size_t count = size_t(width) * size_t(height);
-    if (spare.capacity() >= count && spare.capacity() <= 2 * count) return Surface(width, height, std::move(spare));
+    if (spare.capacity() >= count && spare.capacity() <= 2 * count)
+        return Surface(width, height, std::move(spare));
     return Surface(width, height);
 }
 
 }  // namespace
 
-Bitmap::Bitmap(int32_t width, int32_t height, WORD bits) : surface(NewSurface(width, height)), bitsPerPixel(bits) {
+Bitmap::Bitmap(int32_t width, int32_t height, WORD bits)
+    : surface(NewSurface(width, height)), bitsPerPixel(bits) {
     type = OBJ_BITMAP;
 }
 

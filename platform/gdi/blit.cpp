@@ -88,19 +88,19 @@ BOOL WINAPI BitBlt(HDC dest, int x, int y, int width, int height, HDC source, in
     if (!target) return FALSE;
     RECT area = ExtentRect(x, y, width, height);
     switch (rop) {
-    case SRCCOPY: {
-        const DeviceContext* from = FindDC(source);
-        if (!from) return FALSE;
-        CopyFrom(*target, area, *from, int64_t(sourceX) - x, int64_t(sourceY) - y);
-        return TRUE;
-    }
-    case PATCOPY: {
-        const Brush* brush = target->SelectedObject<Brush>(Kind::Brush);
-        if (brush && !brush->null) FillArea(*target, area, PixelFor(*target, brush->color));
-        return TRUE;
-    }
-    case BLACKNESS: FillArea(*target, area, PixelFor(*target, RGB(0, 0, 0))); return TRUE;
-    case WHITENESS: FillArea(*target, area, PixelFor(*target, RGB(255, 255, 255))); return TRUE;
-    default: return FALSE;
+        case SRCCOPY: {
+            const DeviceContext* from = FindDC(source);
+            if (!from) return FALSE;
+            CopyFrom(*target, area, *from, int64_t(sourceX) - x, int64_t(sourceY) - y);
+            return TRUE;
+        }
+        case PATCOPY: {
+            const Brush* brush = target->SelectedObject<Brush>(Kind::Brush);
+            if (brush && !brush->null) FillArea(*target, area, PixelFor(*target, brush->color));
+            return TRUE;
+        }
+        case BLACKNESS: FillArea(*target, area, PixelFor(*target, RGB(0, 0, 0))); return TRUE;
+        case WHITENESS: FillArea(*target, area, PixelFor(*target, RGB(255, 255, 255))); return TRUE;
+        default: return FALSE;
     }
 }

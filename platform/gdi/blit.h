@@ -17,9 +17,9 @@ struct PixelMap {
 
     uint32_t operator()(uint32_t pixel) const {
         switch (mode) {
-        case Mode::Same: return pixel;
-        case Mode::MonoToColor: return pixel ? white : black;
-        case Mode::ColorToMono: return pixel == background ? 0xFFFFFF : 0;
+            case Mode::Same: return pixel;
+            case Mode::MonoToColor: return pixel ? white : black;
+            case Mode::ColorToMono: return pixel == background ? 0xFFFFFF : 0;
         }
         return pixel;
     }

@@ -26,11 +26,11 @@ namespace {
 [[gnu::always_inline]] inline ObjectHeader* Lookup(HGDIOBJ handle, Kind& kind) {
     if (!KindOfHandle(handle, kind)) return nullptr;
     switch (kind) {
-    case Kind::DeviceContext: return deviceContexts.Find(handle);
-    case Kind::Bitmap: return bitmaps.Find(handle);
-    case Kind::Pen: return pens.Find(handle);
-    case Kind::Brush: return brushes.Find(handle);
-    default: break;
+        case Kind::DeviceContext: return deviceContexts.Find(handle);
+        case Kind::Bitmap: return bitmaps.Find(handle);
+        case Kind::Pen: return pens.Find(handle);
+        case Kind::Brush: return brushes.Find(handle);
+        default: break;
     }
     ObjectStore* store = StoreOf(kind);
     return store ? store->FindHeader(handle) : nullptr;
@@ -39,10 +39,10 @@ namespace {
 // For a handle whose object has just been found.
 [[gnu::always_inline]] inline void Destroy(HGDIOBJ handle, Kind kind) {
     switch (kind) {
-    case Kind::Bitmap: bitmaps.DestroyFound(handle); return;
-    case Kind::Pen: pens.DestroyFound(handle); return;
-    case Kind::Brush: brushes.DestroyFound(handle); return;
-    default: StoreOf(kind)->Destroy(handle); return;
+        case Kind::Bitmap: bitmaps.DestroyFound(handle); return;
+        case Kind::Pen: pens.DestroyFound(handle); return;
+        case Kind::Brush: brushes.DestroyFound(handle); return;
+        default: StoreOf(kind)->Destroy(handle); return;
     }
 }
 

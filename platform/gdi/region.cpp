@@ -25,7 +25,8 @@ void AppendDifference(const RECT& from, const RECT& cut, std::vector<RECT>& out)
     if (from.top < overlap.top) out.push_back(RECT{from.left, from.top, from.right, overlap.top});
     if (overlap.bottom < from.bottom) out.push_back(RECT{from.left, overlap.bottom, from.right, from.bottom});
     if (from.left < overlap.left) out.push_back(RECT{from.left, overlap.top, overlap.left, overlap.bottom});
-    if (overlap.right < from.right) out.push_back(RECT{overlap.right, overlap.top, from.right, overlap.bottom});
+    if (overlap.right < from.right)
+        out.push_back(RECT{overlap.right, overlap.top, from.right, overlap.bottom});
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ uintptr_t AddModule(std::vector<uint8_t> bytes, std::vector<ResEntry> entries) {
     raw->entries = std::move(entries);
     uintptr_t handle = Modules().Insert(std::move(module));
     for (size_t i = 0; i < raw->entries.size(); ++i)
-        raw->resourceHandles.push_back(Resources().Insert(std::make_unique<ResourceRef>(ResourceRef{handle, i})));
+        raw->resourceHandles.push_back(
+            Resources().Insert(std::make_unique<ResourceRef>(ResourceRef{handle, i})));
     return handle;
 }
 
@@ -124,7 +125,8 @@ const ResEntry* PickLanguage(const std::vector<const ResEntry*>& candidates, WOR
     };
     const WORD primary = language & kPrimaryLanguageMask;
     const WORD specific[] = {language, primary, LANG_NEUTRAL};
-    const WORD neutral[] = {language, LANG_NEUTRAL, kUserLanguage, WORD(kUserLanguage & kPrimaryLanguageMask)};
+    const WORD neutral[] = {language, LANG_NEUTRAL, kUserLanguage,
+                            WORD(kUserLanguage & kPrimaryLanguageMask)};
     if (primary != LANG_NEUTRAL) {
         for (WORD wanted : specific)
             if (const ResEntry* e = find(wanted)) return e;

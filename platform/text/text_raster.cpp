@@ -22,7 +22,8 @@ Box Intersect(const Box& box, const RECT& clip) {
 void Fill(Surface& surface, const RECT& clip, const Box& box, uint32_t pixel) {
     Box b = Intersect(box, clip);
     if (b.left >= b.right) return;
-    for (int64_t y = b.top; y < b.bottom; ++y) FillPixels(surface.Row(int32_t(y)) + b.left, size_t(b.right - b.left), pixel);
+    for (int64_t y = b.top; y < b.bottom; ++y)
+        FillPixels(surface.Row(int32_t(y)) + b.left, size_t(b.right - b.left), pixel);
 }
 
 // A glyph's ink runs; a run is cut only where the glyph crosses the clip.

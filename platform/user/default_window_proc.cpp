@@ -21,7 +21,8 @@ void ShowIcon(HWND window, const Window& w) {
     display::Backend* backend = display::Current();
     if (!backend) return;
     HICON shown = w.smallIcon ? w.smallIcon : w.bigIcon;
-    if (!shown && w.windowClass) shown = w.windowClass->smallIcon ? w.windowClass->smallIcon : w.windowClass->icon;
+    if (!shown && w.windowClass)
+        shown = w.windowClass->smallIcon ? w.windowClass->smallIcon : w.windowClass->icon;
     backend->SetIcon(window, shown ? FindIcon(shown) : nullptr);
 }
 
@@ -50,13 +51,9 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
             if (create && create->lpszName) SetTitle(window, *w, create->lpszName);
             return TRUE;
         }
-        case WM_SETTEXT:
-            SetTitle(window, *w, reinterpret_cast<LPCSTR>(lParam));
-            return TRUE;
-        case WM_GETTEXT:
-            return CopyTitle(*w, wParam, reinterpret_cast<LPSTR>(lParam));
-        case WM_GETTEXTLENGTH:
-            return LRESULT(w->title.size());
+        case WM_SETTEXT: SetTitle(window, *w, reinterpret_cast<LPCSTR>(lParam)); return TRUE;
+        case WM_GETTEXT: return CopyTitle(*w, wParam, reinterpret_cast<LPSTR>(lParam));
+        case WM_GETTEXTLENGTH: return LRESULT(w->title.size());
         case WM_SETICON: {
             HICON& slot = wParam == ICON_BIG ? w->bigIcon : w->smallIcon;
             HICON previous = slot;
@@ -64,8 +61,7 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
             ShowIcon(window, *w);
             return reinterpret_cast<LRESULT>(previous);
         }
-        case WM_GETICON:
-            return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->bigIcon : w->smallIcon);
+        case WM_GETICON: return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->bigIcon : w->smallIcon);
         case WM_ERASEBKGND: {
             HBRUSH brush = w->windowClass ? w->windowClass->background : nullptr;
             if (!brush) return 0;
@@ -79,25 +75,21 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
             EndPaint(window, &paint);
             return 0;
         }
-        case WM_NCACTIVATE:
-            return TRUE;
-        case WM_CLOSE:
-            DestroyWindow(window);
-            return 0;
+        case WM_NCACTIVATE: return TRUE;
+        case WM_CLOSE: DestroyWindow(window); return 0;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(window, WM_CLOSE, 0, 0);
             return 0;
         case WM_SYSKEYDOWN:
             // Alt+F4 asks to close, as a posted system command.
-            if (wParam == VK_F4 && (lParam & (LPARAM(1) << 29))) PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+            if (wParam == VK_F4 && (lParam & (LPARAM(1) << 29)))
+                PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
             return 0;
         case WM_SYSKEYUP:
             // Alt pressed and released alone asks for the window menu; there is none to open.
             if (wParam == VK_MENU) SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
             return 0;
-        case WM_SYSCHAR:
-            SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam));
-            return 0;
+        case WM_SYSCHAR: SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam)); return 0;
     }
     return 0;
 }

@@ -87,7 +87,8 @@ HWND CreateDialogFromResource(HINSTANCE instance, LPCSTR templateName, DLGPROC d
     if (!window) return nullptr;
     // The dialog procedure joins after creation: its first message is WM_SETFONT.
     SetWindowLongPtrA(window, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(dialogProc));
-    if (params.dialogFont) SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(params.dialogFont), FALSE);
+    if (params.dialogFont)
+        SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(params.dialogFont), FALSE);
     // No controls, so no control to give the focus to.
     if (IsWindow(window)) SendMessageA(window, WM_INITDIALOG, 0, initParam);
     if (IsWindow(window) && (dialog->style & WS_VISIBLE)) ShowWindow(window, SW_SHOWNORMAL);
@@ -107,8 +108,7 @@ bool ResultIsProceduresOwn(UINT message) {
         case WM_COMPAREITEM:
         case WM_VKEYTOITEM:
         case WM_CHARTOITEM:
-        case WM_QUERYDRAGICON:
-            return true;
+        case WM_QUERYDRAGICON: return true;
     }
     return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
 }
@@ -131,7 +131,8 @@ LRESULT DefaultDialogProcessing(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 }  // namespace
 
-HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND, DLGPROC dialogProc, LPARAM initParam) {
+HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND, DLGPROC dialogProc,
+                               LPARAM initParam) {
     return CreateDialogFromResource(instance, templateName, dialogProc, initParam);
 }
 
@@ -154,18 +155,14 @@ BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG msg) {
         LRESULT wants = SendMessageA(dialog, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
         if (!(wants & DLGC_WANTMESSAGE)) {
             switch (msg->wParam) {
-                case VK_ESCAPE:
-                    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-                    return TRUE;
+                case VK_ESCAPE: SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); return TRUE;
                 case VK_RETURN: {
                     LRESULT defId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
                     WPARAM id = HIWORD(defId) == DC_HASDEFID ? LOWORD(defId) : IDOK;
                     SendMessageA(dialog, WM_COMMAND, id, 0);
                     return TRUE;
                 }
-                case VK_TAB:
-                    SendMessageA(dialog, WM_NEXTDLGCTL, 0, 0);
-                    return TRUE;
+                case VK_TAB: SendMessageA(dialog, WM_NEXTDLGCTL, 0, 0); return TRUE;
                 case VK_LEFT:
                 case VK_UP:
                 case VK_RIGHT:

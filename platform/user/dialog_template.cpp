@@ -37,7 +37,8 @@ std::optional<DialogTemplate> ParseDialogTemplate(const uint8_t* bytes, size_t s
     DialogTemplate t;
     uint16_t version, signature, itemCount;
     if (!in.Word(version) || !in.Word(signature) || version != 1 || signature != 0xFFFF) return std::nullopt;
-    if (!in.Dword(t.helpId) || !in.Dword(t.exStyle) || !in.Dword(t.style) || !in.Word(itemCount)) return std::nullopt;
+    if (!in.Dword(t.helpId) || !in.Dword(t.exStyle) || !in.Dword(t.style) || !in.Word(itemCount))
+        return std::nullopt;
     if (itemCount != 0) return std::nullopt;
     if (!in.Short(t.x) || !in.Short(t.y) || !in.Short(t.cx) || !in.Short(t.cy)) return std::nullopt;
 

@@ -41,7 +41,9 @@ std::optional<std::vector<IconGroupEntry>> ParseIconGroup(const uint8_t* bytes, 
 
 size_t PickIconEntry(const std::vector<IconGroupEntry>& entries, int size) {
     size_t best = 0;
-    auto distance = [size](const IconGroupEntry& e) { return std::abs(e.width - size) + std::abs(e.height - size); };
+    auto distance = [size](const IconGroupEntry& e) {
+        return std::abs(e.width - size) + std::abs(e.height - size);
+    };
     for (size_t i = 1; i < entries.size(); ++i) {
         const IconGroupEntry &e = entries[i], &b = entries[best];
         if (distance(e) != distance(b)) {
@@ -68,7 +70,8 @@ std::optional<IconImage> DecodeIconImage(const uint8_t* bytes, size_t size) {
         uint32_t(doubledHeight / 2) > kMaxSide)
         return std::nullopt;
     if (planes != 1 || compression != 0) return std::nullopt;
-    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32) return std::nullopt;
+    if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
+        return std::nullopt;
 
     const size_t w = size_t(width), h = size_t(doubledHeight / 2);
     const bool paletted = bitCount <= 8;
@@ -76,7 +79,8 @@ std::optional<IconImage> DecodeIconImage(const uint8_t* bytes, size_t size) {
     if (paletted && tableSize > (1u << bitCount)) return std::nullopt;
     if (tableSize > 256) return std::nullopt;  // a table for a direct-colour image is only a hint
     const size_t colourStride = (w * bitCount + 31) / 32 * 4, maskStride = (w + 31) / 32 * 4;
-    const size_t tableAt = headerSize, colourAt = tableAt + tableSize * 4, maskAt = colourAt + colourStride * h;
+    const size_t tableAt = headerSize, colourAt = tableAt + tableSize * 4,
+                 maskAt = colourAt + colourStride * h;
     if (maskAt + maskStride * h > size) return std::nullopt;
 
     IconImage image;

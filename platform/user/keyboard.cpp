@@ -33,7 +33,8 @@ char CharacterOf(UINT virtualKey, const KeyState& keys) {
         bool upper = keys.Held(VK_SHIFT) != keys.toggled[VK_CAPITAL];
         return char(upper ? virtualKey : virtualKey - 'A' + 'a');
     }
-    if (virtualKey >= '0' && virtualKey <= '9') return keys.Held(VK_SHIFT) ? kShiftedDigits[virtualKey - '0'] : char(virtualKey);
+    if (virtualKey >= '0' && virtualKey <= '9')
+        return keys.Held(VK_SHIFT) ? kShiftedDigits[virtualKey - '0'] : char(virtualKey);
     switch (virtualKey) {
         case VK_SPACE: return ' ';
         case VK_RETURN: return '\r';
@@ -160,8 +161,7 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
             return TRUE;
         }
         case WM_KEYUP:
-        case WM_SYSKEYUP:
-            return TRUE;
+        case WM_SYSKEYUP: return TRUE;
     }
     return FALSE;
 }

@@ -36,7 +36,8 @@ bool TimerWindowExists(HWND window) {
 bool TakeDueTimer(HWND window, uint64_t now, MSG* msg) {
     Timer* chosen = nullptr;
     for (Timer& timer : Timers())
-        if (Belongs(timer, window) && timer.due <= now && (!chosen || timer.due < chosen->due)) chosen = &timer;
+        if (Belongs(timer, window) && timer.due <= now && (!chosen || timer.due < chosen->due))
+            chosen = &timer;
     if (!chosen) return false;
     msg->hwnd = chosen->window;
     msg->message = WM_TIMER;
@@ -69,8 +70,9 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC timerP
     uint64_t period = std::clamp<UINT>(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
     uint64_t due = display::Now() + period;
     auto& timers = Timers();
-    auto existing = std::find_if(timers.begin(), timers.end(),
-                                 [&](const Timer& timer) { return timer.window == window && timer.id == id; });
+    auto existing = std::find_if(timers.begin(), timers.end(), [&](const Timer& timer) {
+        return timer.window == window && timer.id == id;
+    });
     if (existing != timers.end())
         *existing = Timer{window, id, period, due, timerProc};
     else
@@ -81,8 +83,9 @@ UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC timerP
 BOOL WINAPI KillTimer(HWND window, UINT_PTR id) {
     if (!TimerWindowExists(window)) return FALSE;
     auto& timers = Timers();
-    auto existing = std::find_if(timers.begin(), timers.end(),
-                                 [&](const Timer& timer) { return timer.window == window && timer.id == id; });
+    auto existing = std::find_if(timers.begin(), timers.end(), [&](const Timer& timer) {
+        return timer.window == window && timer.id == id;
+    });
     if (existing == timers.end()) return FALSE;
     timers.erase(existing);
     return TRUE;

@@ -130,8 +130,8 @@ RECT FrameAroundClient(POINT clientOrigin, SIZE clientSize, DWORD style) {
     else if (style & WS_BORDER)
         border = kPlainBorder;
     LONG caption = (style & WS_CAPTION) == WS_CAPTION ? kCaptionHeight : 0;
-    return RECT{clientOrigin.x - border, clientOrigin.y - border - caption, clientOrigin.x + clientSize.cx + border,
-                clientOrigin.y + clientSize.cy + border};
+    return RECT{clientOrigin.x - border, clientOrigin.y - border - caption,
+                clientOrigin.x + clientSize.cx + border, clientOrigin.y + clientSize.cy + border};
 }
 
 HWND CreateWindowFromParams(const WindowParams& params) {
@@ -179,7 +179,8 @@ HWND CreateWindowFromParams(const WindowParams& params) {
     create.lpszClass = params.windowClass->name.c_str();
     create.dwExStyle = params.exStyle;
     if (!SendMessageA(window, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
-        (LookUpWindow(window) && SendMessageA(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1)) {
+        (LookUpWindow(window) &&
+         SendMessageA(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1)) {
         DestroyWindow(window);
         return nullptr;
     }
@@ -196,8 +197,8 @@ void MarkDrawn(HWND window, const RECT& rect) {
         area = drawn;
         return;
     }
-    area = RECT{std::min(area.left, drawn.left), std::min(area.top, drawn.top), std::max(area.right, drawn.right),
-                std::max(area.bottom, drawn.bottom)};
+    area = RECT{std::min(area.left, drawn.left), std::min(area.top, drawn.top),
+                std::max(area.right, drawn.right), std::max(area.bottom, drawn.bottom)};
 }
 
 bool HasUnpresented(HWND window) {

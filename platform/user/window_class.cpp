@@ -17,9 +17,9 @@ std::vector<std::unique_ptr<WindowClass>>& Registered() {
 }
 
 bool IsValidClassRecord(const WNDCLASSEXA* record) {
-    return record && record->cbSize == sizeof(WNDCLASSEXA) && record->lpfnWndProc &&
-           record->lpszClassName && !IS_INTRESOURCE(record->lpszClassName) && record->lpszClassName[0] &&
-           record->cbClsExtra >= 0 && record->cbWndExtra >= 0;
+    return record && record->cbSize == sizeof(WNDCLASSEXA) && record->lpfnWndProc && record->lpszClassName &&
+           !IS_INTRESOURCE(record->lpszClassName) && record->lpszClassName[0] && record->cbClsExtra >= 0 &&
+           record->cbWndExtra >= 0;
 }
 
 }  // namespace

@@ -19,8 +19,7 @@ LRESULT CALLBACK StarfieldWindowProc(HWND window, UINT message, WPARAM wParam, L
             ReleaseStarPool();
             PostQuitMessage(0);
             return 0;
-        case WM_KEYDOWN:
-            return HandleControlKey(window, wParam);
+        case WM_KEYDOWN: return HandleControlKey(window, wParam);
         case WM_PAINT: {
             // The client rectangle is read and the geometry set before painting begins.
             PAINTSTRUCT paint;

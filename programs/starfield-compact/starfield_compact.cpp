@@ -21,8 +21,7 @@ LRESULT CALLBACK StarfieldWindowProc(HWND window, UINT message, WPARAM wParam, L
             ReleaseStarPool();
             PostQuitMessage(0);
             return 0;
-        case WM_KEYDOWN:
-            return HandleControlKey(window, wParam);
+        case WM_KEYDOWN: return HandleControlKey(window, wParam);
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC paintDC = BeginPaint(window, &paint);

@@ -24,8 +24,7 @@ INT_PTR CALLBACK StarfieldDialogProc(HWND window, UINT message, WPARAM wParam, L
             StopOverlayTimers(window);
             PostQuitMessage(0);
             return 0;
-        case WM_KEYDOWN:
-            return HandleControlKey(window, wParam);
+        case WM_KEYDOWN: return HandleControlKey(window, wParam);
         case WM_TIMER:
             GetClientRect(window, &clientRect);
             SetFrameGeometry(clientRect);
@@ -46,8 +45,7 @@ INT_PTR CALLBACK StarfieldDialogProc(HWND window, UINT message, WPARAM wParam, L
             EndPaint(window, &paint);
             return 0;
         }
-        case WM_ERASEBKGND:
-            return 1;
+        case WM_ERASEBKGND: return 1;
         case WM_COMMAND:
             // The dialog keyboard interface turns Esc into a cancel command: it ends the
             // program as Esc ends the others.

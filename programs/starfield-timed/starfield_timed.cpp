@@ -24,8 +24,7 @@ LRESULT CALLBACK StarfieldWindowProc(HWND window, UINT message, WPARAM wParam, L
             StopOverlayTimers(window);
             PostQuitMessage(0);
             return 0;
-        case WM_KEYDOWN:
-            return HandleControlKey(window, wParam);
+        case WM_KEYDOWN: return HandleControlKey(window, wParam);
         case WM_TIMER:
             GetClientRect(window, &clientRect);
             if (wParam == FRAME_TIMER_ID) {
@@ -45,8 +44,7 @@ LRESULT CALLBACK StarfieldWindowProc(HWND window, UINT message, WPARAM wParam, L
             EndPaint(window, &paint);
             return 0;
         }
-        case WM_ERASEBKGND:
-            return 1;
+        case WM_ERASEBKGND: return 1;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

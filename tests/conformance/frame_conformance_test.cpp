@@ -23,8 +23,7 @@ const Scenario SCENARIOS[] = {
     {"Basic486x312Streaks", "486x312", 300, "--keys 60:PRIOR,60:PRIOR,61:PRIOR,200:NEXT"},
     {"Timed374x258DotsAndBack", "374x258", 300, "--keys 1:T,90:PRIOR,90:PRIOR,90:PRIOR,180:T,181:T,240:T"},
     {"Overlay405x224SpeedOne", "405x224", 400, "--speed 1 --keys 100:T,101:T,250:T,300:T"},
-    {"Small101x67AllSpeeds",
-     "101x67", 300,
+    {"Small101x67AllSpeeds", "101x67", 300,
      "--keys 10:PRIOR,20:PRIOR,30:PRIOR,40:PRIOR,50:PRIOR,60:PRIOR,70:PRIOR,80:PRIOR,150:T,"
      "200:NEXT,200:NEXT,200:NEXT,200:NEXT,200:NEXT,200:NEXT,200:NEXT,200:NEXT,200:NEXT,250:T"},
     {"Tiny2x2", "2x2", 200, "--speed 10 --keys 100:T"},
@@ -62,7 +61,9 @@ FrameRun ParseRun(const CommandResult& result, int frames) {
     return run;
 }
 
-std::string NativeCommand(const std::string& arguments) { return ShellQuote(NATIVE_FRAME_TOOL) + " " + arguments; }
+std::string NativeCommand(const std::string& arguments) {
+    return ShellQuote(NATIVE_FRAME_TOOL) + " " + arguments;
+}
 
 std::string WineCommand(const std::string& arguments) {
     return "WINEDEBUG=-all wine " + ShellQuote(WINDOWS_FRAME_TOOL) + " " + arguments;
@@ -120,8 +121,8 @@ class FrameConformance : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(FrameConformance, EveryFrameHashesTheSameOnWine) {
     const Scenario& scenario = GetParam();
-    std::string arguments =
-        std::string("--size ") + scenario.size + " --frames " + std::to_string(scenario.frames) + " " + scenario.options;
+    std::string arguments = std::string("--size ") + scenario.size + " --frames " +
+                            std::to_string(scenario.frames) + " " + scenario.options;
     FrameRun native = ParseRun(RunCommand(NativeCommand(arguments)), scenario.frames);
     ASSERT_EQ(native.fault, "") << "native tool";
     FrameRun wine = ParseRun(RunCommand(WineCommand(arguments)), scenario.frames);

@@ -38,10 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!module) return 0;
     const LPCSTR dialogNames[] = {"MyDialog", MAKEINTRESOURCEA(101)};  // the modeless and the modal host's
     for (LPCSTR name : dialogNames)
-        if (HWND dialog = CreateDialogParamA(module, name, NULL, IgnoringDialogProc, 0)) DestroyWindow(dialog);
+        if (HWND dialog = CreateDialogParamA(module, name, NULL, IgnoringDialogProc, 0))
+            DestroyWindow(dialog);
     // LoadIconA keeps every icon it makes for the life of the process, so the reads go
     // through the same group and image readers without making handles.
-    for (int iconSize : {16, user::kStandardIconSize, 48}) user::LoadGroupIconImage(module, MAKEINTRESOURCEA(200), iconSize);
+    for (int iconSize : {16, user::kStandardIconSize, 48})
+        user::LoadGroupIconImage(module, MAKEINTRESOURCEA(200), iconSize);
     kernel::UnloadModule(module);
     harness::ResetWindowSystem();
     return 0;

@@ -120,7 +120,8 @@ int SpeedAfterHeldPageUp(uint64_t at, int repeats) {
         harness::KeyDown(harness::AtFetch(at), VK_PRIOR);
         for (int i = 1; i <= repeats; ++i) harness::KeyRepeat(harness::AtFetch(at + uint64_t(i)), VK_PRIOR);
         harness::KeyUp(harness::AtFetch(at + uint64_t(repeats) + 1), VK_PRIOR);
-        harness::StopAtFetch(at + uint64_t(repeats) + 10, [] { harness::Report("speed", starSettings.speed); });
+        harness::StopAtFetch(at + uint64_t(repeats) + 10,
+                             [] { harness::Report("speed", starSettings.speed); });
         ProgramEntry();
     });
     EXPECT_TRUE(run.stopped) << run.errorOutput;

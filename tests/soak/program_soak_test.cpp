@@ -40,8 +40,9 @@ void ReportAt(const std::string& when) {
 // Never Esc or F4, so nothing in the storm ends the program; Enter is in it, which a
 // dialog's keyboard interface turns into IDOK.
 void ScriptKeyStorm() {
-    const UINT keys[] = {VK_PRIOR, VK_NEXT, 'T', VK_PRIOR, VK_NEXT, 'T', 'A', 'Z', '5', VK_SPACE, VK_RETURN, VK_TAB,
-                         VK_HOME, VK_END, VK_LEFT, VK_UP, VK_F1, VK_F10, VK_F12, VK_BACK, VK_SHIFT, VK_CONTROL, VK_MENU};
+    const UINT keys[] = {VK_PRIOR, VK_NEXT,  'T',       VK_PRIOR, VK_NEXT,  'T',        'A',     'Z',
+                         '5',      VK_SPACE, VK_RETURN, VK_TAB,   VK_HOME,  VK_END,     VK_LEFT, VK_UP,
+                         VK_F1,    VK_F10,   VK_F12,    VK_BACK,  VK_SHIFT, VK_CONTROL, VK_MENU};
     std::mt19937 random(11);
     std::uniform_int_distribution<uint64_t> fetch(20, kLastLook - 1);
     std::uniform_int_distribution<size_t> key(0, std::size(keys) - 1);
@@ -79,7 +80,9 @@ void ScriptKeyStorm() {
     }
 }
 
-uint64_t Number(const harness::ChildResult& run, const std::string& key) { return std::stoull("0" + run.Value(key)); }
+uint64_t Number(const harness::ChildResult& run, const std::string& key) {
+    return std::stoull("0" + run.Value(key));
+}
 
 TEST(Soak, KeyStormLeavesObjectsMemoryAndSpeedSteadyAndEscStillEnds) {
     harness::ChildResult run = harness::RunInChild(
@@ -104,11 +107,13 @@ TEST(Soak, KeyStormLeavesObjectsMemoryAndSpeedSteadyAndEscStillEnds) {
         EXPECT_GE(Number(run, std::string(when) + ".speed"), uint64_t(MIN_SPEED)) << when;
         EXPECT_LE(Number(run, std::string(when) + ".speed"), uint64_t(MAX_SPEED)) << when;
     }
-    std::printf("fetches %llu, paints %llu, virtual clock %llu ms; GDI objects %llu then %llu; resident %llu then %llu bytes\n",
-                (unsigned long long)kLastLook, (unsigned long long)Number(run, "last.paints"),
-                (unsigned long long)Number(run, "last.clock"), (unsigned long long)Number(run, "first.objects"),
-                (unsigned long long)Number(run, "last.objects"), (unsigned long long)Number(run, "first.resident"),
-                (unsigned long long)Number(run, "last.resident"));
+    std::printf(
+        "fetches %llu, paints %llu, virtual clock %llu ms; GDI objects %llu then %llu; resident %llu then "
+        "%llu bytes\n",
+        (unsigned long long)kLastLook, (unsigned long long)Number(run, "last.paints"),
+        (unsigned long long)Number(run, "last.clock"), (unsigned long long)Number(run, "first.objects"),
+        (unsigned long long)Number(run, "last.objects"), (unsigned long long)Number(run, "first.resident"),
+        (unsigned long long)Number(run, "last.resident"));
 }
 
 }  // namespace

@@ -28,8 +28,7 @@ protected:
 
     // Every star steps far to the right of the frame, where neither a dot nor a streak shows.
     void ParkAllStars() {
-        for (int i = 0; i < STAR_COUNT; i++)
-            Star(i) = StarRecord{100000, 0, 258, 100200, 150, 0, 0};
+        for (int i = 0; i < STAR_COUNT; i++) Star(i) = StarRecord{100000, 0, 258, 100200, 150, 0, 0};
     }
 
     // At depth 256 after the advance, star i projects to (toX, toY); it was last at (fromX, fromY).
@@ -92,12 +91,9 @@ TEST_F(StarFrame, StreaksRunFromTheTrailUpToButNotIncludingTheStar) {
     Place(43, 10, 290, 10, 280);
     Render();
     LitPixels expected;
-    for (int x = 100; x < 110; x++)
-        expected[{x, 100}] = 40;
-    for (int x = 390; x < 400; x++)
-        expected[{x, 150}] = 41;
-    for (int y = 290; y > 280; y--)
-        expected[{10, y}] = 43;
+    for (int x = 100; x < 110; x++) expected[{x, 100}] = 40;
+    for (int x = 390; x < 400; x++) expected[{x, 150}] = 41;
+    for (int y = 290; y > 280; y--) expected[{10, y}] = 43;
     EXPECT_EQ(Lit(), expected);
     EXPECT_EQ(Star(41).z, 0);
 }
@@ -131,15 +127,17 @@ TEST_F(StarFrame, ClearFillsOnlyFillRectWithFillBrush) {
             const bool inFill = x >= fill.left && x < fill.right && y >= fill.top && y < fill.bottom;
             const uint8_t* p = &rgb[3 * (size_t(y) * 450 + x)];
             const COLORREF shown = RGB(p[0], p[1], p[2]);
-            ASSERT_EQ(shown, !inFrame ? RGB(255, 255, 255) : inFill ? RGB(0, 40, 200) : RGB(0, 0, 0)) << x << "," << y;
+            ASSERT_EQ(shown, !inFrame ? RGB(255, 255, 255)
+                             : inFill ? RGB(0, 40, 200)
+                                      : RGB(0, 0, 0))
+                << x << "," << y;
         }
 }
 
 TEST_F(StarFrame, FramesHoldNoGdiObjects) {
     HANDLE process = GetCurrentProcess();
     DWORD before = GetGuiResources(process, GR_GDIOBJECTS);
-    for (int frame = 0; frame < 3; frame++)
-        Render();
+    for (int frame = 0; frame < 3; frame++) Render();
     EXPECT_EQ(GetGuiResources(process, GR_GDIOBJECTS), before);
     EXPECT_GT(before, 0u) << "the window stand-in's own objects are counted";
 }

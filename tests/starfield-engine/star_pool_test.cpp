@@ -30,13 +30,11 @@ TEST_F(StarStep, WorkedExampleTruncatesTowardZero) {
 TEST_F(StarStep, FreshPoolRespawnsEveryStarFromTheSequenceInIndexOrder) {
     SetFrameGeometry(RECT{0, 0, 405, 224});
     std::vector<DWORD> values;
-    for (int i = 0; i < 2 * STAR_COUNT; i++)
-        values.push_back(NextRandom(i % 2 ? 224 : 405));
+    for (int i = 0; i < 2 * STAR_COUNT; i++) values.push_back(NextRandom(i % 2 ? 224 : 405));
     DWORD stateAfter = RandomState;
     RandomState = 0;
 
-    for (int i = 0; i < STAR_COUNT; i++)
-        StepStar(Star(i));
+    for (int i = 0; i < STAR_COUNT; i++) StepStar(Star(i));
 
     EXPECT_EQ(RandomState, stateAfter);
     for (int i = 0; i < STAR_COUNT; i++) {
@@ -106,9 +104,8 @@ TEST_F(StarStep, RaisedSpeedRespawnsEveryStarAtOrBelowIt) {
     // A depth equal to the speed last: left there, the star would reach depth 0, which the
     // projection divides by.
     const Case cases[] = {
-        {9, 10, true},  {3, 10, true}, {1, 10, true}, {11, 10, false}, {3, 2, false},
-        {2, 1, false},  {6, 5, false}, {1, 2, true},  {10, 10, true},  {2, 2, true},
-        {1, 1, true},
+        {9, 10, true}, {3, 10, true}, {1, 10, true},  {11, 10, false}, {3, 2, false}, {2, 1, false},
+        {6, 5, false}, {1, 2, true},  {10, 10, true}, {2, 2, true},    {1, 1, true},
     };
     for (const Case& c : cases) {
         RandomState = 0;
@@ -123,15 +120,13 @@ TEST_F(StarStep, RaisedSpeedRespawnsEveryStarAtOrBelowIt) {
 
 TEST_F(StarStep, MarkerCollapsesOnlyTheFirstTrailAfterStreaksReturn) {
     starSettings.trailsOn = 0;
-    for (int i = 0; i < STAR_COUNT; i++)
-        StepStar(Star(i));
+    for (int i = 0; i < STAR_COUNT; i++) StepStar(Star(i));
     EXPECT_EQ(starSettings.respawnMarker, 1) << "dot mode never clears the marker";
 
     starSettings.trailsOn = 1;
     Star(5).z = 0;  // respawns inside the frame, after the marker was cleared by star 0
     std::vector<StarRecord> before(pool.stars, pool.stars + STAR_COUNT);
-    for (int i = 0; i < STAR_COUNT; i++)
-        StepStar(Star(i));
+    for (int i = 0; i < STAR_COUNT; i++) StepStar(Star(i));
 
     EXPECT_EQ(Star(0).trailX, Star(0).screenX);
     EXPECT_EQ(Star(0).trailY, Star(0).screenY);

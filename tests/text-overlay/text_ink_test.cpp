@@ -78,7 +78,8 @@ std::vector<PlacedLine> PlaceLines(HWND window, const RECT& block, LONG layerWid
     std::vector<std::string> lines = OverlayLines();
     for (size_t i = 0; i < lines.size(); ++i) {
         LineInk drawn = DrawAlone(window, overlayLayers.overlayFont, lines[i], layerWidth, lineHeight);
-        placed.push_back({drawn, (block.left + block.right - drawn.width) / 2, block.top + LONG(i) * lineHeight});
+        placed.push_back(
+            {drawn, (block.left + block.right - drawn.width) / 2, block.top + LONG(i) * lineHeight});
     }
     return placed;
 }
@@ -135,7 +136,8 @@ TEST_F(TextInk, EachLineIsDrawnOverAnOpaqueBlackBackground) {
         size_t wrong = 0;
         for (LONG y = 0; y < lineHeight; ++y)
             for (LONG x = 0; x < line.drawn.width; ++x) {
-                COLORREF expected = ink[size_t(y) * size_t(line.drawn.width) + size_t(x)] ? kWhite : RGB(0, 0, 0);
+                COLORREF expected =
+                    ink[size_t(y) * size_t(line.drawn.width) + size_t(x)] ? kWhite : RGB(0, 0, 0);
                 wrong += GetPixel(layer, line.left + x, line.top + y) != expected;
             }
         EXPECT_EQ(wrong, 0u) << "line at " << line.top;
@@ -155,15 +157,16 @@ TEST_F(TextInk, TheFontIsTheOverlayFaceAtNormalWeightUpright) {
     EXPECT_EQ(metrics.tmItalic, 0);
 
     // Our runtime has no GetTextFaceA: the face shows in what it draws.
-    HFONT face = CreateFontA(15, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Acknowledge -ZTQ-");
+    HFONT face =
+        CreateFontA(15, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Acknowledge -ZTQ-");
     for (const std::string& line : OverlayLines()) {
         LineInk overlay = DrawAlone(window, overlayLayers.overlayFont, line, client.right, 15);
         LineInk expected = DrawAlone(window, face, line, client.right, 15);
         EXPECT_EQ(overlay.width, expected.width) << line;
         EXPECT_EQ(overlay.ink.size(), expected.ink.size()) << line;
-        EXPECT_TRUE(std::equal(overlay.ink.begin(), overlay.ink.end(), expected.ink.begin(), expected.ink.end(),
-                               [](POINT a, POINT b) { return a.x == b.x && a.y == b.y; }))
+        EXPECT_TRUE(std::equal(overlay.ink.begin(), overlay.ink.end(), expected.ink.begin(),
+                               expected.ink.end(), [](POINT a, POINT b) { return a.x == b.x && a.y == b.y; }))
             << line;
     }
     DeleteObject(face);

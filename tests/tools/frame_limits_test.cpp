@@ -18,8 +18,10 @@ struct RunResult {
 };
 
 RunResult RunFrames(const FrameToolBuild& build, const std::string& size, int frames) {
-    CommandResult result = RunCommand(build.command + " --size " + size + " --frames " + std::to_string(frames));
-    return {result.exitCode, SplitLines(WithoutCarriageReturns(result.out)), SplitLines(WithoutCarriageReturns(result.err))};
+    CommandResult result =
+        RunCommand(build.command + " --size " + size + " --frames " + std::to_string(frames));
+    return {result.exitCode, SplitLines(WithoutCarriageReturns(result.out)),
+            SplitLines(WithoutCarriageReturns(result.err))};
 }
 
 std::string HashOfBlackFrame(int width, int height) {
@@ -29,7 +31,7 @@ std::string HashOfBlackFrame(int width, int height) {
 
 TEST(FrameLimits, SizesBeyondTheLargestBitmapAreUsageErrorsInBothBuilds) {
     // 2^26 pixels at most; a row of all 2^26 is refused too, as Windows' GDI refuses it.
-    const char* const refused[] = {"8193x8192", "8192x8193", "16385x4096", "4096x16385",
+    const char* const refused[] = {"8193x8192",  "8192x8193",  "16385x4096", "4096x16385",
                                    "1x67108865", "67108865x1", "67108864x1", "67108864x67108864"};
     for (const FrameToolBuild& build : FrameToolBuilds())
         for (const char* size : refused) {
@@ -37,7 +39,8 @@ TEST(FrameLimits, SizesBeyondTheLargestBitmapAreUsageErrorsInBothBuilds) {
             EXPECT_EQ(run.exitCode, 2) << build.name << " " << size;
             EXPECT_TRUE(run.out.empty()) << build.name << " " << size;
             ASSERT_EQ(run.err.size(), 1u) << build.name << " " << size;
-            EXPECT_EQ(run.err[0].rfind("starfield-frames: bad --size " + std::string(size), 0), 0u) << run.err[0];
+            EXPECT_EQ(run.err[0].rfind("starfield-frames: bad --size " + std::string(size), 0), 0u)
+                << run.err[0];
             EXPECT_NE(run.err[0].find("67108864 pixels"), std::string::npos) << "the usage names the limit";
         }
 }
@@ -56,11 +59,13 @@ void ExpectDrawnAlikeInBothBuilds(const AcceptedSize& size, bool secondFrameShow
     std::vector<FrameToolBuild> builds = FrameToolBuilds();
     for (const FrameToolBuild& build : builds) {
         RunResult run = RunFrames(build, text, 2);
-        ASSERT_EQ(run.exitCode, 0) << build.name << " " << text << ": " << (run.err.empty() ? "" : run.err[0]);
+        ASSERT_EQ(run.exitCode, 0) << build.name << " " << text << ": "
+                                   << (run.err.empty() ? "" : run.err[0]);
         ASSERT_EQ(run.out.size(), 2u) << build.name << " " << text;
         EXPECT_EQ(run.out[0], black) << build.name << " " << text;
         if (secondFrameShowsStars) {
-            EXPECT_NE(run.out[1].substr(2), run.out[0].substr(2)) << build.name << " " << text << " drew nothing";
+            EXPECT_NE(run.out[1].substr(2), run.out[0].substr(2))
+                << build.name << " " << text << " drew nothing";
         }
         if (first.empty()) {
             first = run.out;
@@ -84,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(AtTheLimit, FullSizeFrames,
                          ::testing::Values(AcceptedSize{8192, 8192}, AcceptedSize{1, 67108864},
                                            AcceptedSize{67108863, 1}),
                          [](const ::testing::TestParamInfo<AcceptedSize>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 }  // namespace

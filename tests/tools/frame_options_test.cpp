@@ -28,14 +28,13 @@ TEST(FrameToolOptions, DefaultsWithSizeAndFramesOnly) {
 
 TEST(FrameToolOptions, KeysSortByFrameAndKeepTheirOrderWithinOne) {
     FrameToolOptions options;
-    ASSERT_EQ(Parse({"--size", "1x300", "--frames", "9", "--speed", "10", "--keys", "7:T,2:NEXT,7:PRIOR,2:T,9:NEXT",
-                     "--ppm", "/tmp/out", "--dump", "9,1"},
+    ASSERT_EQ(Parse({"--size", "1x300", "--frames", "9", "--speed", "10", "--keys",
+                     "7:T,2:NEXT,7:PRIOR,2:T,9:NEXT", "--ppm", "/tmp/out", "--dump", "9,1"},
                     options),
               "");
     EXPECT_EQ(options.speed, 10u);
     std::vector<std::pair<int, unsigned>> keys;
-    for (const KeyPress& press : options.keys)
-        keys.push_back({press.frame, press.virtualKey});
+    for (const KeyPress& press : options.keys) keys.push_back({press.frame, press.virtualKey});
     const std::vector<std::pair<int, unsigned>> expected = {
         {2, VK_NEXT}, {2, TRAIL_KEY}, {7, TRAIL_KEY}, {7, VK_PRIOR}, {9, VK_NEXT}};
     EXPECT_EQ(keys, expected);

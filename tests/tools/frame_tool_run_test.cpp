@@ -64,7 +64,8 @@ TEST(FrameTool, BadArgumentsGiveOneUsageLineAndExitTwo) {
 
 TEST(FrameTool, PrintsOneHashPerFrameAndDumpsTheListedFrames) {
     std::string directory = MakeTemporaryDirectory();
-    CommandResult result = RunTool("--size 40x30 --frames 4 --keys 3:T --ppm " + ShellQuote(directory) + " --dump 4,1");
+    CommandResult result =
+        RunTool("--size 40x30 --frames 4 --keys 3:T --ppm " + ShellQuote(directory) + " --dump 4,1");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err, "");
     std::vector<std::string> lines = SplitLines(result.out);

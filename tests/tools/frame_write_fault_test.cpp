@@ -24,17 +24,18 @@ TEST(FrameWriteFaults, EndWithOneLineNamingWhatCouldNotBeWritten) {
     const std::string frames = " --size 40x30 --frames 3 ";
     const std::string missing = directory + "/missing";
     const WriteFault faults[] = {
-        {"stdout full", frames + ">/dev/full", "starfield-frames: cannot write standard output: No space left on device",
-         false},
-        {"stdout closed", frames + ">&-", "starfield-frames: cannot write standard output: Bad file descriptor", false},
+        {"stdout full", frames + ">/dev/full",
+         "starfield-frames: cannot write standard output: No space left on device", false},
+        {"stdout closed", frames + ">&-",
+         "starfield-frames: cannot write standard output: Bad file descriptor", false},
         {"ppm in a missing directory", frames + "--ppm " + missing + " --dump 2",
          "starfield-frames: cannot write " + missing + "/frame_2.ppm: No such file or directory", false},
         {"ppm on a full device", frames + "--ppm " + full + " --dump 1",
          "starfield-frames: cannot write " + full + "/frame_1.ppm: No space left on device", false},
         {"gif in a missing directory", frames + "--gif " + missing + "/a.gif",
          "starfield-frames: cannot write " + missing + "/a.gif: No such file or directory", true},
-        {"gif on a full device", frames + "--gif /dev/full", "starfield-frames: cannot write /dev/full: No space left on device",
-         true},
+        {"gif on a full device", frames + "--gif /dev/full",
+         "starfield-frames: cannot write /dev/full: No space left on device", true},
     };
     for (const FrameToolBuild& build : FrameToolBuilds())
         for (const WriteFault& fault : faults) {
@@ -42,7 +43,8 @@ TEST(FrameWriteFaults, EndWithOneLineNamingWhatCouldNotBeWritten) {
             // The group keeps the tool's own redirections after the ones that capture it.
             CommandResult result = RunCommand("( " + build.command + fault.arguments + " )");
             EXPECT_EQ(result.exitCode, 1) << build.name << ": " << fault.what;
-            EXPECT_EQ(WithoutCarriageReturns(result.err), fault.expectedLine + "\n") << build.name << ": " << fault.what;
+            EXPECT_EQ(WithoutCarriageReturns(result.err), fault.expectedLine + "\n")
+                << build.name << ": " << fault.what;
         }
     RunCommand("rm -r " + ShellQuote(directory));
 }
@@ -71,8 +73,8 @@ TEST(FrameWriteFaults, MemoryThatRunsOutEndsWithOneLine) {
     // A frame of 8192x8192 takes 256 MiB: the first limit leaves no room for the window's
     // bitmap, the second none for the surface the frame is drawn on.
     for (const char* limitKiB : {"200000", "400000"}) {
-        CommandResult result =
-            RunCommand(std::string("ulimit -v ") + limitKiB + " && " + ShellQuote(FRAME_TOOL) + " --size 8192x8192 --frames 2");
+        CommandResult result = RunCommand(std::string("ulimit -v ") + limitKiB + " && " +
+                                          ShellQuote(FRAME_TOOL) + " --size 8192x8192 --frames 2");
         EXPECT_EQ(result.exitCode, 1) << limitKiB << " KiB: " << result.err;
         EXPECT_EQ(result.out, "") << limitKiB << " KiB";
         std::vector<std::string> lines = SplitLines(result.err);

@@ -44,9 +44,10 @@ TEST(GifRoundTrip, FramesMatchThePpmDumpWithTheirDelayAndLoopForever) {
     for (const Case& c : {Case{"", 2}, Case{"--delay 370", 37}}) {
         std::string directory = MakeTemporaryDirectory();
         std::string gifPath = directory + "/frames.gif";
-        CommandResult run = RunCommand(ShellQuote(FRAME_TOOL) + " --size 101x67 --frames 12 --speed 10 --keys 6:T --gif " +
-                                       ShellQuote(gifPath) + " " + c.delayOption + " --ppm " + ShellQuote(directory) +
-                                       " --dump 1,2,3,4,5,6,7,8,9,10,11,12");
+        CommandResult run =
+            RunCommand(ShellQuote(FRAME_TOOL) + " --size 101x67 --frames 12 --speed 10 --keys 6:T --gif " +
+                       ShellQuote(gifPath) + " " + c.delayOption + " --ppm " + ShellQuote(directory) +
+                       " --dump 1,2,3,4,5,6,7,8,9,10,11,12");
         ASSERT_EQ(run.exitCode, 0) << run.err;
 
         int error = 0;

@@ -10,8 +10,7 @@
 
 std::string ShellQuote(const std::string& text) {
     std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
 }
 
@@ -32,7 +31,8 @@ std::string ReadFile(const std::string& path) {
 CommandResult RunCommand(const std::string& commandLine) {
     std::string directory = MakeTemporaryDirectory();
     std::string outPath = directory + "/out", errPath = directory + "/err";
-    int status = std::system((commandLine + " >" + ShellQuote(outPath) + " 2>" + ShellQuote(errPath)).c_str());
+    int status =
+        std::system((commandLine + " >" + ShellQuote(outPath) + " 2>" + ShellQuote(errPath)).c_str());
     CommandResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(outPath), ReadFile(errPath)};
     unlink(outPath.c_str());
     unlink(errPath.c_str());

@@ -34,7 +34,8 @@ TEST_F(ControlKeys, TrailKeyTogglesStreaksAndOtherKeysChangeNothing) {
     EXPECT_EQ(starSettings.trailsOn, 0);
     Press(TRAIL_KEY);
     EXPECT_EQ(starSettings.trailsOn, 1);
-    for (WPARAM key : {WPARAM('t'), WPARAM(VK_SHIFT), WPARAM(VK_RETURN), WPARAM(VK_UP), WPARAM(0x55)}) Press(key);
+    for (WPARAM key : {WPARAM('t'), WPARAM(VK_SHIFT), WPARAM(VK_RETURN), WPARAM(VK_UP), WPARAM(0x55)})
+        Press(key);
     EXPECT_EQ(starSettings.speed, 2u);
     EXPECT_EQ(starSettings.trailsOn, 1);
     EXPECT_EQ(starSettings.respawnMarker, 0);

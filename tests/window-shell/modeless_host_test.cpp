@@ -42,8 +42,15 @@ TEST(ModelessHost, RegistersTheMainWindowClassRecord) {
     ASSERT_TRUE(run.stopped) << run.errorOutput;
     EXPECT_EQ(run.Value("registered before the host"), "0");
     const std::pair<const char*, uint64_t> expected[] = {
-        {"style", CS_HREDRAW | CS_VREDRAW}, {"procedure", 1}, {"class extra", 0}, {"window extra", DLGWINDOWEXTRA},
-        {"instance", 1}, {"icon", 1}, {"small icon", 1}, {"cursor", 1}, {"brush", 1},
+        {"style", CS_HREDRAW | CS_VREDRAW},
+        {"procedure", 1},
+        {"class extra", 0},
+        {"window extra", DLGWINDOWEXTRA},
+        {"instance", 1},
+        {"icon", 1},
+        {"small icon", 1},
+        {"cursor", 1},
+        {"brush", 1},
     };
     for (const auto& [field, value] : expected) EXPECT_EQ(run.Value(field), std::to_string(value)) << field;
 }

@@ -171,20 +171,20 @@ void Blits() {
         int sx = Random(-25, 25), sy = Random(-20, 20);
         char name[96];
         switch (n % 4) {
-        case 0: {
-            RECT r{x, y, x + w, y + h};
-            FillRect(target.dc, &r, brush);
-            snprintf(name, sizeof name, "fill %d,%d,%d,%d", x, y, x + w, y + h);
-            break;
-        }
-        case 1:
-            BitBlt(target.dc, x, y, w, h, nullptr, 0, 0, PATCOPY);
-            snprintf(name, sizeof name, "patcopy %d,%d %dx%d", x, y, w, h);
-            break;
-        default:
-            BitBlt(target.dc, x, y, w, h, source.dc, sx, sy, SRCCOPY);
-            snprintf(name, sizeof name, "srccopy %d,%d %dx%d from %d,%d", x, y, w, h, sx, sy);
-            break;
+            case 0: {
+                RECT r{x, y, x + w, y + h};
+                FillRect(target.dc, &r, brush);
+                snprintf(name, sizeof name, "fill %d,%d,%d,%d", x, y, x + w, y + h);
+                break;
+            }
+            case 1:
+                BitBlt(target.dc, x, y, w, h, nullptr, 0, 0, PATCOPY);
+                snprintf(name, sizeof name, "patcopy %d,%d %dx%d", x, y, w, h);
+                break;
+            default:
+                BitBlt(target.dc, x, y, w, h, source.dc, sx, sy, SRCCOPY);
+                snprintf(name, sizeof name, "srccopy %d,%d %dx%d from %d,%d", x, y, w, h, sx, sy);
+                break;
         }
         target.Print(name);
     }

@@ -16,7 +16,8 @@
 
 const char FRAME_TOOL_USAGE[] =
     "usage: starfield-frames --size WxH --frames N [--speed S] [--keys \"F:KEY,...\"] "
-    "[--ppm DIR --dump \"F,F,...\"]" GIF_USAGE " (W*H at most 67108864 pixels, as 8192x8192; W below 67108864)";
+    "[--ppm DIR --dump \"F,F,...\"]" GIF_USAGE
+    " (W*H at most 67108864 pixels, as 8192x8192; W below 67108864)";
 
 namespace {
 
@@ -61,10 +62,14 @@ bool ParseSize(const std::string& text, FrameToolOptions& options) {
 }
 
 bool ParseKeyName(const std::string& name, unsigned& virtualKey) {
-    if (name == "PRIOR") virtualKey = VK_PRIOR;
-    else if (name == "NEXT") virtualKey = VK_NEXT;
-    else if (name == "T") virtualKey = TRAIL_KEY;
-    else return false;
+    if (name == "PRIOR")
+        virtualKey = VK_PRIOR;
+    else if (name == "NEXT")
+        virtualKey = VK_NEXT;
+    else if (name == "T")
+        virtualKey = TRAIL_KEY;
+    else
+        return false;
     return true;
 }
 
@@ -76,14 +81,14 @@ std::string ParseFrameToolOptions(int argc, const char* const* argv, FrameToolOp
         const char* name;
         std::string* value;
     };
-    const Option known[] = {{"--size", &size},   {"--frames", &frames}, {"--speed", &speed},
-                            {"--keys", &keys},   {"--ppm", &ppm},       {"--dump", &dump},
-                            {"--gif", &gif},     {"--delay", &delay}};
+    const Option known[] = {{"--size", &size}, {"--frames", &frames}, {"--speed", &speed},
+                            {"--keys", &keys}, {"--ppm", &ppm},       {"--dump", &dump},
+                            {"--gif", &gif},   {"--delay", &delay}};
     std::vector<std::string> seen;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
-        const Option* option = std::find_if(std::begin(known), std::end(known),
-                                            [&](const Option& o) { return arg == o.name; });
+        const Option* option =
+            std::find_if(std::begin(known), std::end(known), [&](const Option& o) { return arg == o.name; });
         if (option == std::end(known)) return "unknown option " + arg;
         if (std::find(seen.begin(), seen.end(), arg) != seen.end()) return arg + " given twice";
         if (i + 1 >= argc || argv[i + 1][0] == '\0') return arg + " needs a value";
@@ -93,8 +98,8 @@ std::string ParseFrameToolOptions(int argc, const char* const* argv, FrameToolOp
 
     if (size.empty()) return "--size is required";
     if (!ParseSize(size, options))
-        return "bad --size " + size + " (WxH, W*H at most " + std::to_string(MAX_FRAME_PIXELS) + ", W at most " +
-               std::to_string(MAX_FRAME_WIDTH) + ")";
+        return "bad --size " + size + " (WxH, W*H at most " + std::to_string(MAX_FRAME_PIXELS) +
+               ", W at most " + std::to_string(MAX_FRAME_WIDTH) + ")";
     if (frames.empty()) return "--frames is required";
     if (!ParseNumber(frames, 100000000, options.frames)) return "bad --frames " + frames;
     int startSpeed = 2;
@@ -106,7 +111,8 @@ std::string ParseFrameToolOptions(int argc, const char* const* argv, FrameToolOp
         for (const std::string& item : SplitList(keys)) {
             size_t colon = item.find(':');
             KeyPress press{};
-            if (colon == std::string::npos || !ParseNumber(item.substr(0, colon), options.frames, press.frame))
+            if (colon == std::string::npos ||
+                !ParseNumber(item.substr(0, colon), options.frames, press.frame))
                 return "bad key frame in " + item + " (F:KEY with F in 1.." + frames + ")";
             if (!ParseKeyName(item.substr(colon + 1), press.virtualKey))
                 return "unknown key in " + item + " (PRIOR, NEXT or T)";
@@ -120,7 +126,8 @@ std::string ParseFrameToolOptions(int argc, const char* const* argv, FrameToolOp
     if (!dump.empty()) {
         for (const std::string& item : SplitList(dump)) {
             int frame = 0;
-            if (!ParseNumber(item, options.frames, frame)) return "bad dump frame " + item + " (1.." + frames + ")";
+            if (!ParseNumber(item, options.frames, frame))
+                return "bad dump frame " + item + " (1.." + frames + ")";
             options.dumpFrames.push_back(frame);
         }
         options.ppmDirectory = ppm;

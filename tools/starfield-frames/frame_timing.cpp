@@ -25,8 +25,7 @@ template <typename Step>
 double MedianNanoseconds(Step step) {
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
-    for (int i = 0; i < WARM_UP_FRAMES; i++)
-        step();
+    for (int i = 0; i < WARM_UP_FRAMES; i++) step();
     std::vector<double> times;
     for (int i = 0; i < TIMED_FRAMES; i++) {
         QueryPerformanceCounter(&start);

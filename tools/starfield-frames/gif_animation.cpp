@@ -15,7 +15,8 @@ int WriteToFile(GifFileType* gif, const GifByteType* bytes, int size) {
 }
 
 std::string Fault(const GifAnimation& animation, int gifError) {
-    const char* reason = animation.writeErrno ? std::strerror(animation.writeErrno) : GifErrorString(gifError);
+    const char* reason =
+        animation.writeErrno ? std::strerror(animation.writeErrno) : GifErrorString(gifError);
     return "cannot write " + animation.path + ": " + (reason ? reason : "giflib failed");
 }
 
@@ -28,7 +29,8 @@ bool PutLoopForever(GifFileType* gif) {
 
 }  // namespace
 
-std::string OpenGifAnimation(GifAnimation& animation, const std::string& path, int width, int height, int delayMs) {
+std::string OpenGifAnimation(GifAnimation& animation, const std::string& path, int width, int height,
+                             int delayMs) {
     animation.path = path;
     animation.width = width;
     animation.height = height;
@@ -51,7 +53,8 @@ std::string OpenGifAnimation(GifAnimation& animation, const std::string& path, i
 }
 
 std::string AddGifFrame(GifAnimation& animation, const std::vector<uint8_t>& rgb) {
-    GraphicsControlBlock control = {DISPOSAL_UNSPECIFIED, false, animation.delayHundredths, NO_TRANSPARENT_COLOR};
+    GraphicsControlBlock control = {DISPOSAL_UNSPECIFIED, false, animation.delayHundredths,
+                                    NO_TRANSPARENT_COLOR};
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
     GifFileType* gif = animation.gif;
@@ -67,7 +70,8 @@ std::string AddGifFrame(GifAnimation& animation, const std::vector<uint8_t>& rgb
             index = pixel[0];
             pixel += 3;
         }
-        if (EGifPutLine(gif, animation.row.data(), animation.width) != GIF_OK) return Fault(animation, gif->Error);
+        if (EGifPutLine(gif, animation.row.data(), animation.width) != GIF_OK)
+            return Fault(animation, gif->Error);
     }
     return "";
 }

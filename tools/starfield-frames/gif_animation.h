@@ -21,7 +21,8 @@ struct GifAnimation {
 };
 
 // Each returns "" on success, else one line naming what could not be written and why.
-std::string OpenGifAnimation(GifAnimation& animation, const std::string& path, int width, int height, int delayMs);
+std::string OpenGifAnimation(GifAnimation& animation, const std::string& path, int width, int height,
+                             int delayMs);
 // R, G, B rows, top to bottom; a pixel that is not grey is refused.
 std::string AddGifFrame(GifAnimation& animation, const std::vector<uint8_t>& rgb);
 // Ends the file; also releases a GIF left open after a fault.

@@ -52,8 +52,8 @@ std::string RenderFrames(const FrameToolOptions& options, WindowStandIn& window,
         if (hash.empty()) return "cannot hash " + frameName;
         fault = WriteStandardOutput(std::to_string(frame) + " " + hash + "\n");
         if (fault.empty() && std::count(options.dumpFrames.begin(), options.dumpFrames.end(), frame))
-            fault = WritePpm(options.ppmDirectory + "/frame_" + std::to_string(frame) + ".ppm", rgb, options.width,
-                             options.height);
+            fault = WritePpm(options.ppmDirectory + "/frame_" + std::to_string(frame) + ".ppm", rgb,
+                             options.width, options.height);
         if (fault.empty() && sink) fault = sink(rgb);
     }
     return fault;
@@ -66,7 +66,9 @@ std::string RenderFramesToOutputs(const FrameToolOptions& options, WindowStandIn
         std::string fault =
             OpenGifAnimation(animation, options.gifPath, options.width, options.height, options.gifDelayMs);
         if (fault.empty())
-            fault = RenderFrames(options, window, [&](const std::vector<uint8_t>& rgb) { return AddGifFrame(animation, rgb); });
+            fault = RenderFrames(options, window, [&](const std::vector<uint8_t>& rgb) {
+                return AddGifFrame(animation, rgb);
+            });
         std::string closed = CloseGifAnimation(animation);
         return fault.empty() ? closed : fault;
     }

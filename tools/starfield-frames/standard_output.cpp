@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string Fault(int reason) { return std::string("cannot write standard output: ") + std::strerror(reason); }
+std::string Fault(int reason) {
+    return std::string("cannot write standard output: ") + std::strerror(reason);
+}
 
 }  // namespace
 

@@ -47,7 +47,8 @@ struct Canvas {
         FillRect(dc, &all, brush);
         DeleteObject(brush);
         font = CreateFontA(f.height, 0, 0, 0, f.weight, f.italic, f.underline, f.strikeOut, ANSI_CHARSET,
-                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH, f.face);
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH,
+                           f.face);
         previousFont = SelectObject(dc, font);
         SetTextColor(dc, INK);
         SetBkColor(dc, CELL);
@@ -66,10 +67,10 @@ struct Canvas {
 // DIB pixels are 0x00RRGGBB.
 char Letter(DWORD pixel) {
     switch (pixel & 0xFFFFFF) {
-    case 0x5A5A5A: return '.';
-    case 0xFFFFFF: return '#';
-    case 0x000000: return 'o';
-    default: return '?';
+        case 0x5A5A5A: return '.';
+        case 0xFFFFFF: return '#';
+        case 0x000000: return 'o';
+        default: return '?';
     }
 }
 
@@ -86,13 +87,14 @@ void Report(const char* name, const Canvas& canvas, int result, const RECT& rect
     }
     printf("\n");
     for (int y = 0; y < canvas.height; ++y) {
-        for (int x = 0; x < canvas.width; ++x) putchar(Letter(pixels[size_t(y) * size_t(canvas.width) + size_t(x)]));
+        for (int x = 0; x < canvas.width; ++x)
+            putchar(Letter(pixels[size_t(y) * size_t(canvas.width) + size_t(x)]));
         putchar('\n');
     }
 }
 
-void Draw(const char* name, const FontChoice& font, int mode, const char* text, int length, RECT rect, UINT format,
-          int width = 160, int height = 48) {
+void Draw(const char* name, const FontChoice& font, int mode, const char* text, int length, RECT rect,
+          UINT format, int width = 160, int height = 48) {
     Canvas canvas(width, height, font);
     SetBkMode(canvas.dc, mode);
     int result = DrawTextA(canvas.dc, text, length, &rect, format);
@@ -102,17 +104,18 @@ void Draw(const char* name, const FontChoice& font, int mode, const char* text, 
 void OverlayBlock() {
     const UINT draw = DT_NOPREFIX | DT_NOCLIP | DT_CENTER;
     RECT measured = {0, 0, 0, 0};
-    Draw("overlay measure", DEJAVU_15, OPAQUE, OVERLAY_TEXT, -1, measured, DT_NOPREFIX | DT_CALCRECT | DT_NOCLIP, 8,
-         8);
+    Draw("overlay measure", DEJAVU_15, OPAQUE, OVERLAY_TEXT, -1, measured,
+         DT_NOPREFIX | DT_CALCRECT | DT_NOCLIP, 8, 8);
     RECT block = {0, 5, 480, 140};
     Draw("overlay opaque", DEJAVU_15, OPAQUE, OVERLAY_TEXT, -1, block, draw, 486, 150);
     RECT partly = {0, -70, 480, 65};
-    Draw("overlay transparent above the top", DEJAVU_15, TRANSPARENT, OVERLAY_TEXT, -1, partly, draw, 486, 70);
+    Draw("overlay transparent above the top", DEJAVU_15, TRANSPARENT, OVERLAY_TEXT, -1, partly, draw, 486,
+         70);
     RECT narrow = {100, 2, 120, 20};
-    Draw("wide line past both edges", DEJAVU_15, OPAQUE, "structures, pointers, data sizes etc... ", -1, narrow,
-         draw, 240, 20);
-    Draw("wide line clipped to its rectangle", DEJAVU_15, OPAQUE, "structures, pointers, data sizes etc... ", -1,
-         narrow, DT_NOPREFIX | DT_CENTER, 240, 20);
+    Draw("wide line past both edges", DEJAVU_15, OPAQUE, "structures, pointers, data sizes etc... ", -1,
+         narrow, draw, 240, 20);
+    Draw("wide line clipped to its rectangle", DEJAVU_15, OPAQUE, "structures, pointers, data sizes etc... ",
+         -1, narrow, DT_NOPREFIX | DT_CENTER, 240, 20);
 }
 
 void Layouts() {
@@ -154,11 +157,12 @@ void Fonts() {
     };
     for (const FontChoice& f : fonts) {
         char name[96];
-        snprintf(name, sizeof name, "font %s %d weight %d%s%s%s", f.face, f.height, f.weight, f.italic ? " italic" : "",
-                 f.underline ? " underline" : "", f.strikeOut ? " strike-out" : "");
+        snprintf(name, sizeof name, "font %s %d weight %d%s%s%s", f.face, f.height, f.weight,
+                 f.italic ? " italic" : "", f.underline ? " underline" : "",
+                 f.strikeOut ? " strike-out" : "");
         RECT rect = {4, 2, 296, 90};
-        Draw(name, f, OPAQUE, "Quick &brown fox, 0123456789 @!?\r\njumps over the lazy dog \xe9\xe8", -1, rect,
-             DT_NOCLIP | DT_CENTER, 300, 92);
+        Draw(name, f, OPAQUE, "Quick &brown fox, 0123456789 @!?\r\njumps over the lazy dog \xe9\xe8", -1,
+             rect, DT_NOCLIP | DT_CENTER, 300, 92);
     }
 }
 

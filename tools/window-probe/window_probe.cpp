@@ -39,9 +39,9 @@ const char* NameOf(UINT message) {
 
 // Messages whose parameters mean the same on every installation.
 bool ShowsParameters(UINT message) {
-    return message == WM_COMMAND || message == WM_SYSCOMMAND || message == WM_TIMER || message == WM_KEYDOWN ||
-           message == WM_KEYUP || message == WM_CHAR || message == WM_SYSKEYDOWN || message == WM_SYSCHAR ||
-           message == WM_SHOWWINDOW || message == WM_ACTIVATE;
+    return message == WM_COMMAND || message == WM_SYSCOMMAND || message == WM_TIMER ||
+           message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR || message == WM_SYSKEYDOWN ||
+           message == WM_SYSCHAR || message == WM_SHOWWINDOW || message == WM_ACTIVATE;
 }
 
 int depth = 0;
@@ -65,7 +65,9 @@ void Paint(HWND window) {
                  paint.rcPaint.bottom == client.bottom;
     bool empty = paint.rcPaint.right <= paint.rcPaint.left || paint.rcPaint.bottom <= paint.rcPaint.top;
     printf("%*spaint fErase=%d rcPaint=%s\n", depth * 2, "", paint.fErase ? 1 : 0,
-           whole ? "client" : empty ? "empty" : "part");
+           whole   ? "client"
+           : empty ? "empty"
+                   : "part");
     EndPaint(window, &paint);
 }
 
@@ -108,7 +110,8 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             if (dialogStep != DialogStep::DestroyItself) PostQuitMessage(0);
             break;
         case WM_KEYDOWN:
-            if (dialogStep == DialogStep::QuitFromDestroy && wParam == VK_PRIOR) SendMessageA(dialog, WM_DESTROY, 0, 0);
+            if (dialogStep == DialogStep::QuitFromDestroy && wParam == VK_PRIOR)
+                SendMessageA(dialog, WM_DESTROY, 0, 0);
             break;
         case WM_USER:
             if (dialogStep == DialogStep::DestroyItself) DestroyWindow(dialog);
@@ -117,12 +120,8 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
                 result = TRUE;
             }
             break;
-        case WM_USER + 1:
-            result = TRUE;
-            break;
-        case WM_ERASEBKGND:
-            result = TRUE;
-            break;
+        case WM_USER + 1: result = TRUE; break;
+        case WM_ERASEBKGND: result = TRUE; break;
         case WM_PAINT:
             Paint(dialog);
             result = 0;
@@ -165,28 +164,44 @@ void StaleCalls(HWND window) {
         long (*run)(HWND, RECT*, PAINTSTRUCT*, MSG*, char*);
     };
     const Call calls[] = {
-        {"IsWindowVisible", [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)IsWindowVisible(w); }},
+        {"IsWindowVisible",
+         [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)IsWindowVisible(w); }},
         {"ShowWindow", [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)ShowWindow(w, SW_SHOW); }},
         {"UpdateWindow", [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)UpdateWindow(w); }},
         {"DestroyWindow", [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)DestroyWindow(w); }},
-        {"SetWindowTextA", [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)SetWindowTextA(w, "x"); }},
-        {"GetWindowTextA", [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char* t) { return (long)GetWindowTextA(w, t, 8); }},
-        {"GetClientRect", [](HWND w, RECT* r, PAINTSTRUCT*, MSG*, char*) { return (long)GetClientRect(w, r); }},
-        {"GetWindowRect", [](HWND w, RECT* r, PAINTSTRUCT*, MSG*, char*) { return (long)GetWindowRect(w, r); }},
-        {"GetWindowLongPtrA", [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)GetWindowLongPtrA(w, DWLP_MSGRESULT); }},
-        {"SetWindowLongPtrA", [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)SetWindowLongPtrA(w, GWLP_USERDATA, 5); }},
-        {"InvalidateRect", [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)InvalidateRect(w, nullptr, TRUE); }},
-        {"ValidateRect", [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)ValidateRect(w, nullptr); }},
-        {"GetUpdateRect", [](HWND w, RECT* r, PAINTSTRUCT*, MSG*, char*) { return (long)GetUpdateRect(w, r, TRUE); }},
-        {"BeginPaint", [](HWND w, RECT*, PAINTSTRUCT* p, MSG*, char*) { return (long)(BeginPaint(w, p) != nullptr); }},
+        {"SetWindowTextA",
+         [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)SetWindowTextA(w, "x"); }},
+        {"GetWindowTextA",
+         [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char* t) { return (long)GetWindowTextA(w, t, 8); }},
+        {"GetClientRect",
+         [](HWND w, RECT* r, PAINTSTRUCT*, MSG*, char*) { return (long)GetClientRect(w, r); }},
+        {"GetWindowRect",
+         [](HWND w, RECT* r, PAINTSTRUCT*, MSG*, char*) { return (long)GetWindowRect(w, r); }},
+        {"GetWindowLongPtrA",
+         [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)GetWindowLongPtrA(w, DWLP_MSGRESULT); }},
+        {"SetWindowLongPtrA", [](HWND w, RECT*, PAINTSTRUCT*, MSG*,
+                                 char*) { return (long)SetWindowLongPtrA(w, GWLP_USERDATA, 5); }},
+        {"InvalidateRect",
+         [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)InvalidateRect(w, nullptr, TRUE); }},
+        {"ValidateRect",
+         [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)ValidateRect(w, nullptr); }},
+        {"GetUpdateRect",
+         [](HWND w, RECT* r, PAINTSTRUCT*, MSG*, char*) { return (long)GetUpdateRect(w, r, TRUE); }},
+        {"BeginPaint",
+         [](HWND w, RECT*, PAINTSTRUCT* p, MSG*, char*) { return (long)(BeginPaint(w, p) != nullptr); }},
         {"EndPaint", [](HWND w, RECT*, PAINTSTRUCT* p, MSG*, char*) { return (long)EndPaint(w, p); }},
         {"GetDC", [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)(GetDC(w) != nullptr); }},
-        {"SetTimer", [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)SetTimer(w, 1, 10, nullptr); }},
+        {"SetTimer",
+         [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)SetTimer(w, 1, 10, nullptr); }},
         {"KillTimer", [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)KillTimer(w, 1); }},
-        {"SendMessageA", [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)SendMessageA(w, WM_USER, 0, 0); }},
-        {"PostMessageA", [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)PostMessageA(w, WM_USER, 0, 0); }},
-        {"GetMessageA", [](HWND w, RECT*, PAINTSTRUCT*, MSG* m, char*) { return (long)GetMessageA(m, w, 0, 0); }},
-        {"DefWindowProcA", [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)DefWindowProcA(w, WM_SETTEXT, 0, (LPARAM) "x"); }},
+        {"SendMessageA",
+         [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)SendMessageA(w, WM_USER, 0, 0); }},
+        {"PostMessageA",
+         [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)PostMessageA(w, WM_USER, 0, 0); }},
+        {"GetMessageA",
+         [](HWND w, RECT*, PAINTSTRUCT*, MSG* m, char*) { return (long)GetMessageA(m, w, 0, 0); }},
+        {"DefWindowProcA", [](HWND w, RECT*, PAINTSTRUCT*, MSG*,
+                              char*) { return (long)DefWindowProcA(w, WM_SETTEXT, 0, (LPARAM) "x"); }},
     };
     for (const Call& call : calls) {
         SetLastError(0);
@@ -264,7 +279,8 @@ INT_PTR RunModal(DialogStep step) {
 void Dialogs() {
     puts("== dialog procedure results");
     dialogStep = DialogStep::Results;
-    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(101), nullptr, DialogProc, 0);
+    HWND dialog =
+        CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(101), nullptr, DialogProc, 0);
     printf("stored 42, TRUE -> %ld\n", (long)SendMessageA(dialog, WM_USER, 0, 0));
     printf("TRUE -> %ld\n", (long)SendMessageA(dialog, WM_USER + 1, 0, 0));
     printf("FALSE -> %ld\n", (long)SendMessageA(dialog, WM_USER + 2, 0, 0));
@@ -285,7 +301,8 @@ void Dialogs() {
     PostMessageA(nullptr, WM_USER, 0, 0);
     Drain(1);
     puts("== missing template");
-    printf("DialogBoxParamA=%ld\n", (long)DialogBoxParamA(GetModuleHandleA(nullptr), "NOSUCH", nullptr, DialogProc, 0));
+    printf("DialogBoxParamA=%ld\n",
+           (long)DialogBoxParamA(GetModuleHandleA(nullptr), "NOSUCH", nullptr, DialogProc, 0));
 }
 
 }  // namespace

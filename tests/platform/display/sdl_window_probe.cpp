@@ -1,8 +1,8 @@
 // A program on the real (SDL) display for the Xvfb tests: the TESTDIALOG window titled
 // "sdl probe window" with icon 200 as its small icon, repainted continuously as the
-// modeless programs are (with --idle, only when the system asks). It prints one line per key, character and system command it gets,
-// "ready" once its window is up, and at the end how many paints it made in how long; it
-// exits with code 0 when its window is closed.
+// modeless programs are (with --idle, only when the system asks). It prints one line per key, character and
+// system command it gets, "ready" once its window is up, and at the end how many paints it made in how long;
+// it exits with code 0 when its window is closed.
 #include <windows.h>
 
 #include <SDL.h>
@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     std::printf("paints %llu ms %lld\n", paints, (long long)elapsed.count());
     ExitProcess(UINT(msg.wParam));
 }

@@ -64,7 +64,9 @@ std::string ReadLine(int fd, std::chrono::milliseconds limit = 10s) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         pollfd p{fd, POLLIN, 0};
-        int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+        int left =
+            int(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+                    .count());
         if (poll(&p, 1, std::max(left, 1)) <= 0) break;
         char c;
         if (read(fd, &c, 1) != 1) break;
@@ -87,7 +89,8 @@ int WaitFor(pid_t pid, std::chrono::milliseconds limit = 10s) {
     auto end = std::chrono::steady_clock::now() + limit;
     int status = 0;
     while (std::chrono::steady_clock::now() < end) {
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         std::this_thread::sleep_for(20ms);
     }
     kill(pid, SIGKILL);
@@ -119,7 +122,8 @@ public:
     bool StartWindowManager() {
         manager_ = Spawn({"openbox"}, name_);
         for (int i = 0; i < 100; ++i) {
-            if (Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos) return true;
+            if (Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos)
+                return true;
             std::this_thread::sleep_for(50ms);
         }
         return false;
@@ -188,9 +192,11 @@ TEST(SdlWindow, TheWindowHasTheClientSizeTitleIconAndTakesKeysAndCloseRequests) 
     EXPECT_NEAR(x, (1024 - 486) / 2, 1) << geometry;
     EXPECT_NEAR(y, (768 - 312) / 2, 1) << geometry;
 
-    std::string properties = display.Run("xprop -id " + id + " WM_NAME _NET_WM_NAME _NET_WM_ICON _MOTIF_WM_HINTS");
+    std::string properties =
+        display.Run("xprop -id " + id + " WM_NAME _NET_WM_NAME _NET_WM_ICON _MOTIF_WM_HINTS");
     EXPECT_NE(properties.find("WM_NAME(STRING) = \"sdl probe window\""), std::string::npos) << properties;
-    EXPECT_NE(properties.find("_NET_WM_NAME(UTF8_STRING) = \"sdl probe window\""), std::string::npos) << properties;
+    EXPECT_NE(properties.find("_NET_WM_NAME(UTF8_STRING) = \"sdl probe window\""), std::string::npos)
+        << properties;
     EXPECT_NE(properties.find("_NET_WM_ICON(CARDINAL) = \tIcon (32 x 32):"), std::string::npos)
         << properties.substr(0, 300);
     EXPECT_NE(properties.find("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a"), std::string::npos)
@@ -198,12 +204,20 @@ TEST(SdlWindow, TheWindowHasTheClientSizeTitleIconAndTakesKeysAndCloseRequests) 
 
     display.Run("xdotool windowfocus --sync " + id + " key Prior t alt+t Next");
     const std::vector<std::string> expected = {
-        "keydown 0x21 0x1490001",     "keyup 0x21 0xc1490001",      "keydown 0x54 0x140001",
-        "char 0x74 0x140001",         "keyup 0x54 0xc0140001",      "syskeydown 0x12 0x20380001",
-        "syskeydown 0x54 0x20140001", "syschar 0x74 0x20140001",    "syscommand 0xf100 0x74",
+        "keydown 0x21 0x1490001",
+        "keyup 0x21 0xc1490001",
+        "keydown 0x54 0x140001",
+        "char 0x74 0x140001",
+        "keyup 0x54 0xc0140001",
+        "syskeydown 0x12 0x20380001",
+        "syskeydown 0x54 0x20140001",
+        "syschar 0x74 0x20140001",
+        "syscommand 0xf100 0x74",
         // xdotool lets Alt go before T.
-        "keyup 0x12 0xc0380001",      "keyup 0x54 0xc0140001",
-        "keydown 0x22 0x1510001",     "keyup 0x22 0xc1510001",
+        "keyup 0x12 0xc0380001",
+        "keyup 0x54 0xc0140001",
+        "keydown 0x22 0x1510001",
+        "keyup 0x22 0xc1510001",
     };
     std::vector<std::string> seen;
     while (seen.size() < expected.size()) {
@@ -248,8 +262,10 @@ TEST(SdlWindow, APlainF4WhileSdlBelievesAltIsHeldClosesNothing) {
 // The client area's absolute position from xwininfo.
 Origin ClientOrigin(const std::string& geometry) {
     Origin origin{-1, -1};
-    std::sscanf(geometry.c_str() + geometry.find("Absolute upper-left X:"), "Absolute upper-left X: %ld", &origin.x);
-    std::sscanf(geometry.c_str() + geometry.find("Absolute upper-left Y:"), "Absolute upper-left Y: %ld", &origin.y);
+    std::sscanf(geometry.c_str() + geometry.find("Absolute upper-left X:"), "Absolute upper-left X: %ld",
+                &origin.x);
+    std::sscanf(geometry.c_str() + geometry.find("Absolute upper-left Y:"), "Absolute upper-left Y: %ld",
+                &origin.y);
     return origin;
 }
 
@@ -264,8 +280,8 @@ TEST(SdlWindow, UnderAWindowManagerTheWholeFrameIsCentred) {
     std::string id = std::to_string(window);
     long left = 0, right = 0, top = 0, bottom = 0;
     std::string extents = display.Run("xprop -id " + id + " _NET_FRAME_EXTENTS");
-    ASSERT_EQ(std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %ld, %ld, %ld, %ld", &left, &right, &top,
-                          &bottom),
+    ASSERT_EQ(std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %ld, %ld, %ld, %ld", &left, &right,
+                          &top, &bottom),
               4)
         << extents;
     ASSERT_GT(top, 0) << "openbox draws a title bar";
@@ -290,7 +306,9 @@ TEST(SdlWindow, AWindowDestroyedByAnotherClientEndsTheProgramWithOneLineAndExitC
     ASSERT_NE(window, 0u);
     display.Run("xdotool windowclose " + std::to_string(window));
     EXPECT_EQ(WaitFor(probe.pid), 1);
-    EXPECT_EQ(ReadAll(probe.err), "starfield: the connection to the display failed (X error: BadWindow (invalid Window parameter))\n");
+    EXPECT_EQ(
+        ReadAll(probe.err),
+        "starfield: the connection to the display failed (X error: BadWindow (invalid Window parameter))\n");
 }
 
 TEST(SdlWindow, LosingTheXServerEndsTheProgramWithOneLineAndExitCodeOne) {

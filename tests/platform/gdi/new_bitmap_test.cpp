@@ -52,7 +52,8 @@ Rows ReadAsBitBltSource(Canvas& canvas) {
 Rows ReadAsTransparentBltSource(Canvas& canvas) {
     Canvas target(kWidth, kHeight);
     target.Fill(kGreen);
-    EXPECT_TRUE(TransparentBlt(target.dc, 0, 0, kWidth, kHeight, canvas.dc, 0, 0, kWidth, kHeight, RGB(1, 2, 3)));
+    EXPECT_TRUE(
+        TransparentBlt(target.dc, 0, 0, kWidth, kHeight, canvas.dc, 0, 0, kWidth, kHeight, RGB(1, 2, 3)));
     return ReadWithGetDIBits(target);
 }
 

@@ -12,7 +12,8 @@ using kerneltest::ResBuilder;
 
 namespace {
 
-constexpr WORD kEnglishUS = 0x409, kEnglishUK = 0x809, kEnglishNeutral = 0x009, kGerman = 0x407, kFrenchNeutral = 0x0C, kNeutral = 0;
+constexpr WORD kEnglishUS = 0x409, kEnglishUK = 0x809, kEnglishNeutral = 0x009, kGerman = 0x407,
+               kFrenchNeutral = 0x0C, kNeutral = 0;
 
 // A module that lives for one test.
 class ModuleFixture : public ::testing::Test {
@@ -101,7 +102,8 @@ TEST_F(ModuleFixture, LanguageChoice) {
     };
     for (const Case& c : cases) {
         ResBuilder builder;
-        for (size_t i = 0; i < c.stored.size(); ++i) builder.Add(uint16_t(6), uint16_t(1), c.stored[i], Bytes(std::to_string(i).c_str()));
+        for (size_t i = 0; i < c.stored.size(); ++i)
+            builder.Add(uint16_t(6), uint16_t(1), c.stored[i], Bytes(std::to_string(i).c_str()));
         HMODULE m = Load(builder);
         ASSERT_NE(m, nullptr) << c.what;
         HRSRC r = FindResourceExA(m, MAKEINTRESOURCEA(6), MAKEINTRESOURCEA(1), c.requested);

@@ -45,11 +45,11 @@ private:
         Dword(bytes_, uint32_t(data.size()));
         Dword(bytes_, uint32_t(8 + names.size() + 16));
         bytes_.insert(bytes_.end(), names.begin(), names.end());
-        Dword(bytes_, 0);                            // data version
-        Word(bytes_, data.empty() ? 0 : 0x1030);     // memory flags
+        Dword(bytes_, 0);                         // data version
+        Word(bytes_, data.empty() ? 0 : 0x1030);  // memory flags
         Word(bytes_, language);
-        Dword(bytes_, 0);                            // version
-        Dword(bytes_, 0);                            // characteristics
+        Dword(bytes_, 0);  // version
+        Dword(bytes_, 0);  // characteristics
         bytes_.insert(bytes_.end(), data.begin(), data.end());
         while (bytes_.size() % 4) bytes_.push_back(0);
     }

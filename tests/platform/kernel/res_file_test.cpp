@@ -24,7 +24,10 @@ void PutDword(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
 // Two records after the opening header: an ordinal-named one with 5 bytes (padded to 8)
 // and a string-named one.
 std::vector<uint8_t> TwoRecords() {
-    return ResBuilder().Add(uint16_t(5), u"MYDIALOG", 0x409, Data(5)).Add(uint16_t(14), uint16_t(200), 0x409, Data(6, 50)).Bytes();
+    return ResBuilder()
+        .Add(uint16_t(5), u"MYDIALOG", 0x409, Data(5))
+        .Add(uint16_t(14), uint16_t(200), 0x409, Data(6, 50))
+        .Bytes();
 }
 
 TEST(ResFile, ReadsOrdinalAndStringKeysAndDataPlacement) {
@@ -65,7 +68,8 @@ TEST(ResFile, TruncationIsAcceptedOnlyAtRecordEnds) {
     ASSERT_TRUE(full);
     std::set<size_t> ends = {32};
     for (const kernel::ResEntry& e : *full) {
-        for (size_t end = e.dataOffset + e.dataSize; end <= ((e.dataOffset + e.dataSize + 3) & ~size_t(3)); ++end)
+        for (size_t end = e.dataOffset + e.dataSize; end <= ((e.dataOffset + e.dataSize + 3) & ~size_t(3));
+             ++end)
             ends.insert(end);
     }
     for (size_t n = 0; n < bytes.size(); ++n) {
@@ -90,7 +94,10 @@ TEST(ResFile, RejectsDamagedFiles) {
     std::vector<uint8_t> noOpening(good.begin() + 32, good.end());
     std::vector<uint8_t> trailing = good;
     trailing.insert(trailing.end(), {0, 0, 0, 0, 1, 0});
-    std::vector<uint8_t> duplicate = ResBuilder().Add(uint16_t(3), uint16_t(1), 0x409, Data(4)).Add(uint16_t(3), uint16_t(1), 0x409, Data(4)).Bytes();
+    std::vector<uint8_t> duplicate = ResBuilder()
+                                         .Add(uint16_t(3), uint16_t(1), 0x409, Data(4))
+                                         .Add(uint16_t(3), uint16_t(1), 0x409, Data(4))
+                                         .Bytes();
     std::vector<uint8_t> unterminated = ResBuilder().Add(u"AB", u"CD", 0, Data(4)).Bytes();
     // The name "CD" and its terminator fill the header up to its fixed fields; drop the
     // terminators by overwriting them with letters.

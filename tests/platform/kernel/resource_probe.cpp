@@ -24,7 +24,8 @@ int main() {
     const char* line = GetCommandLineA();
     const char* tail = "\"two words\" x";
     size_t length = std::strlen(line);
-    check(length > std::strlen(tail) && std::strcmp(line + length - std::strlen(tail), tail) == 0, "command line");
+    check(length > std::strlen(tail) && std::strcmp(line + length - std::strlen(tail), tail) == 0,
+          "command line");
     InitCommonControls();
     std::printf("resource probe: %d failures\n", failures);
     ExitProcess(failures == 0 ? 0 : 1);

@@ -56,9 +56,9 @@ protected:
 };
 
 TEST_F(DrawTextTest, OverlayTextMeasuresNineCellsAndDrawsNothing) {
-    HFONT overlayFont = CreateFontA(15, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                    "Acknowledge -ZTQ-");
+    HFONT overlayFont =
+        CreateFontA(15, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Acknowledge -ZTQ-");
     SelectObject(canvas.dc, overlayFont);
     ASSERT_EQ(sizeof(kOverlayText) - 1, 211u);
     SIZE widest;
@@ -130,11 +130,8 @@ TEST_F(DrawTextTest, CentredLinesLandWhereTheReferencePutsThem) {
         RECT rect;
         LONG cellLeft;
     } cases[] = {
-        {"A", {20, 10, 40, 30}, 25},
-        {"A", {20, 10, 43, 30}, 27},
-        {"AB", {60, 10, 63, 30}, 52},
-        {"AB", {61, 10, 66, 30}, 54},
-        {"A", {100, 10, 90, 30}, 90},
+        {"A", {20, 10, 40, 30}, 25},  {"A", {20, 10, 43, 30}, 27},  {"AB", {60, 10, 63, 30}, 52},
+        {"AB", {61, 10, 66, 30}, 54}, {"A", {100, 10, 90, 30}, 90},
     };
     for (const Case& c : cases) {
         canvas.Fill(kPaper);
@@ -267,8 +264,9 @@ namespace {
 // The same text measured in one font, then another, then the first again: each answer is the
 // font's own, never the one measured just before.
 TEST_F(DrawTextTest, SameTextInAnotherFontMeasuresInThatFont) {
-    HFONT wide = CreateFontA(30, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "DejaVu Sans");
+    HFONT wide =
+        CreateFontA(30, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "DejaVu Sans");
     auto measure = [&](HFONT f) {
         SelectObject(canvas.dc, f);
         RECT r{0, 0, 0, 0};

@@ -74,9 +74,10 @@ TEST(FontFace, PositiveHeightIsAlwaysTheCellHeight) {
 // Advances of ' ' to '~' at height 15 as the reference measures them one by one.
 TEST(FontFace, AdvancesMatchTheReference) {
     const std::vector<int> reference = {
-        4, 5, 6, 11, 8, 12, 10, 4, 5,  5, 7, 11, 4, 5, 4, 4, 8, 8, 8, 8, 8, 8, 8, 8,  8, 8, 4, 4, 11, 11, 11, 7,
-        13, 9, 9, 9, 10, 8, 7, 10, 10, 4, 4, 9, 7, 11, 10, 10, 8, 10, 9, 8, 8, 10, 9, 13, 9, 8, 9, 5, 4, 5, 11, 7,
-        7, 8, 8, 7, 8, 8, 5, 8, 8,  4, 4, 8, 4, 13, 8, 8, 8, 8, 5, 7, 5, 8, 8, 11, 8, 8, 7, 8, 4, 8, 11};
+        4, 5,  6, 11, 8,  12, 10, 4,  5,  5, 7, 11, 4,  5, 4,  4,  8,  8, 8, 8, 8, 8,  8,  8,
+        8, 8,  4, 4,  11, 11, 11, 7,  13, 9, 9, 9,  10, 8, 7,  10, 10, 4, 4, 9, 7, 11, 10, 10,
+        8, 10, 9, 8,  8,  10, 9,  13, 9,  8, 9, 5,  4,  5, 11, 7,  7,  8, 8, 7, 8, 8,  5,  8,
+        8, 4,  4, 8,  4,  13, 8,  8,  8,  8, 5, 7,  5,  8, 8,  11, 8,  8, 7, 8, 4, 8,  11};
     std::unique_ptr<FontFace> face = FontFace::Load(DejaVu(15));
     ASSERT_TRUE(face);
     std::vector<int> advances;
@@ -101,15 +102,16 @@ TEST(FontFace, GlyphInkMatchesTheReference) {
     const Glyph& a = face->GlyphOf('A');
     EXPECT_EQ(a.left, 0);
     EXPECT_EQ(a.top, 9);
-    EXPECT_EQ(InkRows(a), (std::vector<std::string>{"....#....", "...#.#...", "...#.#...", "..#...#..", "..#...#..",
-                                                    ".#######.", ".#.....#.", ".#.....#.", "#.......#"}));
+    EXPECT_EQ(InkRows(a),
+              (std::vector<std::string>{"....#....", "...#.#...", "...#.#...", "..#...#..", "..#...#..",
+                                        ".#######.", ".#.....#.", ".#.....#.", "#.......#"}));
     const Glyph& ampersand = face->GlyphOf('&');
     EXPECT_EQ(ampersand.left, 1);
     EXPECT_EQ(ampersand.top, 9);
     EXPECT_EQ(ampersand.advance, 10);
-    EXPECT_EQ(InkRows(ampersand), (std::vector<std::string>{"..###....", ".#...#...", ".#.......", "..#......",
-                                                            ".#.#....#", "#...#...#", "#....#.#.", "##....##.",
-                                                            ".#####..#"}));
+    EXPECT_EQ(InkRows(ampersand),
+              (std::vector<std::string>{"..###....", ".#...#...", ".#.......", "..#......", ".#.#....#",
+                                        "#...#...#", "#....#.#.", "##....##.", ".#####..#"}));
     for (uint8_t pixel : face->GlyphOf(' ').ink) EXPECT_EQ(pixel, 0);
 }
 
@@ -173,10 +175,10 @@ struct DecorationCase {
 // Rows of the underline and strike-out bands as the reference draws them.
 TEST(FontFace, DecorationBandsMatchTheReference) {
     const DecorationCase cases[] = {
-        {"DejaVu Sans", 10, 0, 1, -2, 1},      {"DejaVu Sans", 15, 0, 1, -3, 1},
-        {"DejaVu Sans", 30, 1, 1, -7, 1},      {"DejaVu Sans", 40, 1, 1, -10, 2},
-        {"DejaVu Sans", -15, 0, 1, -4, 1},     {"Liberation Sans", 20, 1, 1, -5, 1},
-        {"Liberation Sans", 30, 0, 2, -7, 1},  {"Liberation Sans", 40, 0, 3, -10, 2},
+        {"DejaVu Sans", 10, 0, 1, -2, 1},     {"DejaVu Sans", 15, 0, 1, -3, 1},
+        {"DejaVu Sans", 30, 1, 1, -7, 1},     {"DejaVu Sans", 40, 1, 1, -10, 2},
+        {"DejaVu Sans", -15, 0, 1, -4, 1},    {"Liberation Sans", 20, 1, 1, -5, 1},
+        {"Liberation Sans", 30, 0, 2, -7, 1}, {"Liberation Sans", 40, 0, 3, -10, 2},
     };
     for (const DecorationCase& c : cases) {
         LogicalFont logical;

@@ -70,13 +70,8 @@ struct PrefixCase {
 
 TEST(SplitTextLines, ResolvesPrefixesOnlyWhenAsked) {
     const PrefixCase cases[] = {
-        {"&A&&B&", {"A&B&"}, 0},
-        {"A&&", {"A&"}, -1},
-        {"&&&A", {"&A"}, 1},
-        {"A&", {"A&"}, -1},
-        {"&", {"&"}, -1},
-        {"x&yz", {"xyz"}, 1},
-        {"&\r\nA", {"", "A"}, -1},
+        {"&A&&B&", {"A&B&"}, 0}, {"A&&", {"A&"}, -1},  {"&&&A", {"&A"}, 1},       {"A&", {"A&"}, -1},
+        {"&", {"&"}, -1},        {"x&yz", {"xyz"}, 1}, {"&\r\nA", {"", "A"}, -1},
     };
     for (const PrefixCase& c : cases) {
         std::vector<TextLine> lines = SplitTextLines(c.text, true);
@@ -97,17 +92,30 @@ struct CentreCase {
 // The reference's rounding of odd remainders, for lines narrower and wider than the rectangle.
 TEST(PlaceTextLines, CentresWithTheReferenceRounding) {
     const CentreCase cases[] = {
-        {9, {20, 0, 40, 0}, 25},  {9, {20, 0, 41, 0}, 26},  {9, {20, 0, 42, 0}, 26},
-        {9, {20, 0, 43, 0}, 27},  {9, {21, 0, 41, 0}, 26},  {9, {22, 0, 43, 0}, 28},
-        {18, {60, 0, 62, 0}, 52}, {18, {60, 0, 63, 0}, 52}, {18, {60, 0, 64, 0}, 53},
-        {18, {60, 0, 65, 0}, 53}, {18, {61, 0, 63, 0}, 53}, {9, {100, 0, 90, 0}, 90},
-        {0, {0, 0, 7, 0}, 3},     {99, {0, 0, 0, 0}, -49},  {99, {-10, 0, 0, 0}, -54},
-        {99, {-1, 0, 0, 0}, -50}, {99, {0, 0, 1, 0}, -49},  {99, {-30, 0, -29, 0}, -79},
+        {9, {20, 0, 40, 0}, 25},
+        {9, {20, 0, 41, 0}, 26},
+        {9, {20, 0, 42, 0}, 26},
+        {9, {20, 0, 43, 0}, 27},
+        {9, {21, 0, 41, 0}, 26},
+        {9, {22, 0, 43, 0}, 28},
+        {18, {60, 0, 62, 0}, 52},
+        {18, {60, 0, 63, 0}, 52},
+        {18, {60, 0, 64, 0}, 53},
+        {18, {60, 0, 65, 0}, 53},
+        {18, {61, 0, 63, 0}, 53},
+        {9, {100, 0, 90, 0}, 90},
+        {0, {0, 0, 7, 0}, 3},
+        {99, {0, 0, 0, 0}, -49},
+        {99, {-10, 0, 0, 0}, -54},
+        {99, {-1, 0, 0, 0}, -50},
+        {99, {0, 0, 1, 0}, -49},
+        {99, {-30, 0, -29, 0}, -79},
         {4, {INT_MAX - 10, 0, INT_MAX, 0}, INT_MAX - 7},
     };
     for (const CentreCase& c : cases) {
         std::vector<LinePlacement> placed = PlaceTextLines({c.width}, c.rect, true, 15);
-        EXPECT_EQ(placed[0].left, c.left) << "width " << c.width << " in " << c.rect.left << ".." << c.rect.right;
+        EXPECT_EQ(placed[0].left, c.left)
+            << "width " << c.width << " in " << c.rect.left << ".." << c.rect.right;
     }
 }
 

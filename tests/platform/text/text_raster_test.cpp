@@ -38,7 +38,10 @@ protected:
             std::string row;
             for (int x = 0; x < surface.width; ++x) {
                 uint32_t p = surface.Row(y)[x];
-                row += p == kGrey ? '.' : p == PixelFromColor(kText) ? '#' : p == PixelFromColor(kBackground) ? 'o' : '?';
+                row += p == kGrey                         ? '.'
+                       : p == PixelFromColor(kText)       ? '#'
+                       : p == PixelFromColor(kBackground) ? 'o'
+                                                          : '?';
             }
             rows.push_back(row);
         }
@@ -88,7 +91,8 @@ TEST_F(TextRasterTest, ClipBoundsEverythingAtAnyPosition) {
         }
     // Lines far outside the surface, up to the ends of the coordinate range, touch nothing.
     std::fill(surface.pixels.begin(), surface.pixels.end(), kGrey);
-    for (POINT at : {POINT{INT32_MAX - 3, 0}, POINT{INT32_MIN, INT32_MIN}, POINT{0, INT32_MAX - 5}, POINT{-200, 0}})
+    for (POINT at :
+         {POINT{INT32_MAX - 3, 0}, POINT{INT32_MIN, INT32_MIN}, POINT{0, INT32_MAX - 5}, POINT{-200, 0}})
         Draw("AAAA", at.x, at.y, true, surface.Bounds());
     for (uint32_t pixel : surface.pixels) EXPECT_EQ(pixel, kGrey);
 }

@@ -12,7 +12,8 @@ const LPCSTR kModalTemplate = MAKEINTRESOURCEA(101);
 
 // A dialog procedure that passes what it does not handle to DefWindowProcA and returns
 // that result, as the programs' does.
-void PassUnhandledToDefWindowProc(std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)> own = nullptr) {
+void PassUnhandledToDefWindowProc(
+    std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)> own = nullptr) {
     SetHandler([own](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
         if (own)
             if (auto result = own(window, message, wParam, lParam)) return result;
@@ -96,17 +97,18 @@ TEST_F(DialogProcedureTest, TheModalLoopEndsWhenItsDialogIsDestroyed) {
 
 TEST_F(DialogProcedureTest, TheModalLoopEndsAtTheQuitMessagePostsItAgainAndDestroysTheDialog) {
     // What the programs' Esc does: the procedure sends itself WM_DESTROY, which posts the quit.
-    PassUnhandledToDefWindowProc([](HWND window, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
-        if (message == WM_KEYDOWN && wParam == VK_PRIOR) {
-            SendMessageA(window, WM_DESTROY, 0, 0);
-            return 0;
-        }
-        if (message == WM_DESTROY) {
-            PostQuitMessage(4);
-            return 0;
-        }
-        return std::nullopt;
-    });
+    PassUnhandledToDefWindowProc(
+        [](HWND window, UINT message, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
+            if (message == WM_KEYDOWN && wParam == VK_PRIOR) {
+                SendMessageA(window, WM_DESTROY, 0, 0);
+                return 0;
+            }
+            if (message == WM_DESTROY) {
+                PostQuitMessage(4);
+                return 0;
+            }
+            return std::nullopt;
+        });
     harness::KeyDown(harness::AtFetch(2), VK_PRIOR);
     EXPECT_EQ(DialogBoxParamA(TestModule(), kModalTemplate, nullptr, TestDialogProc, 0), IDOK);
     EXPECT_EQ(harness::MainWindow(), nullptr);

@@ -35,7 +35,17 @@ struct TemplateBytes {
 constexpr DWORD kStyle = 0x10C80840;
 
 std::vector<uint8_t> MainTemplate() {
-    return TemplateBytes().Header(kStyle).W(0).S(u"DLGCLASS").S(u"").W(8).W(0).B(0).B(0).S(u"MS Sans Serif").b;
+    return TemplateBytes()
+        .Header(kStyle)
+        .W(0)
+        .S(u"DLGCLASS")
+        .S(u"")
+        .W(8)
+        .W(0)
+        .B(0)
+        .B(0)
+        .S(u"MS Sans Serif")
+        .b;
 }
 
 TEST(DialogTemplate, ReadsEveryField) {
@@ -62,7 +72,8 @@ TEST(DialogTemplate, ReadsEveryField) {
 
 TEST(DialogTemplate, ClassTitleAndFontVariants) {
     // Predefined class, a title, and characters beyond ANSI.
-    std::vector<uint8_t> plain = TemplateBytes().Header(kStyle).W(0).W(0).S(u"T\u00e9st \u4e2d").W(9).W(700).B(1).B(1).S(u"F").b;
+    std::vector<uint8_t> plain =
+        TemplateBytes().Header(kStyle).W(0).W(0).S(u"T\u00e9st \u4e2d").W(9).W(700).B(1).B(1).S(u"F").b;
     auto t = ParseDialogTemplate(plain.data(), plain.size());
     ASSERT_TRUE(t);
     EXPECT_EQ(t->className, "");
@@ -73,7 +84,8 @@ TEST(DialogTemplate, ClassTitleAndFontVariants) {
     EXPECT_EQ(t->charset, 1);
 
     // A class atom, and no font fields without DS_SETFONT.
-    std::vector<uint8_t> atom = TemplateBytes().Header(kStyle & ~DWORD(DS_SETFONT)).W(0).W(0xFFFF).W(0x8002).S(u"x").b;
+    std::vector<uint8_t> atom =
+        TemplateBytes().Header(kStyle & ~DWORD(DS_SETFONT)).W(0).W(0xFFFF).W(0x8002).S(u"x").b;
     t = ParseDialogTemplate(atom.data(), atom.size());
     ASSERT_TRUE(t);
     EXPECT_EQ(t->classOrdinal, 0x8002);
@@ -101,7 +113,8 @@ TEST(DialogTemplate, RejectsMalformedOrUnsupportedTemplates) {
         const char* what;
         std::vector<uint8_t> bytes;
     };
-    std::vector<uint8_t> unterminatedFace = TemplateBytes().Header(kStyle).W(0).W(0).S(u"").W(8).W(0).B(0).B(0).W('M').W('S').b;
+    std::vector<uint8_t> unterminatedFace =
+        TemplateBytes().Header(kStyle).W(0).W(0).S(u"").W(8).W(0).B(0).B(0).W('M').W('S').b;
     std::vector<uint8_t> unterminatedClass = TemplateBytes().Header(kStyle).W(0).W('D').W('L').W('G').b;
     std::vector<uint8_t> ordinalWithoutValue = TemplateBytes().Header(kStyle).W(0).W(0xFFFF).b;
     std::vector<uint8_t> oddTail = MainTemplate();
@@ -109,11 +122,13 @@ TEST(DialogTemplate, RejectsMalformedOrUnsupportedTemplates) {
     const Case cases[] = {
         {"old DLGTEMPLATE layout", tail(TemplateBytes().D(kStyle).D(0).W(0).W(0).W(0).W(10).W(10))},
         {"version 2", tail(TemplateBytes().W(2).W(0xFFFF).D(0).D(0).D(kStyle).W(0).W(0).W(0).W(10).W(10))},
-        {"bad signature", tail(TemplateBytes().W(1).W(0xFFFE).D(0).D(0).D(kStyle).W(0).W(0).W(0).W(10).W(10))},
+        {"bad signature",
+         tail(TemplateBytes().W(1).W(0xFFFE).D(0).D(0).D(kStyle).W(0).W(0).W(0).W(10).W(10))},
         {"one control", tail(TemplateBytes().Header(kStyle, 1))},
         {"huge control count", tail(TemplateBytes().Header(kStyle, 0xFFFF))},
         {"menu by name", TemplateBytes().Header(kStyle).S(u"MENU").W(0).S(u"").W(8).W(0).B(0).B(0).S(u"F").b},
-        {"menu by ordinal", TemplateBytes().Header(kStyle).W(0xFFFF).W(3).W(0).S(u"").W(8).W(0).B(0).B(0).S(u"F").b},
+        {"menu by ordinal",
+         TemplateBytes().Header(kStyle).W(0xFFFF).W(3).W(0).S(u"").W(8).W(0).B(0).B(0).S(u"F").b},
         {"unterminated typeface", unterminatedFace},
         {"unterminated class name", unterminatedClass},
         {"class ordinal cut off", ordinalWithoutValue},

@@ -13,10 +13,10 @@ TEST_F(DialogWindowTest, CreationSendsTheMessagesInThePlatformsOrder) {
     HWND window = CreateDialogParamA(TestModule(), "TESTDIALOG", nullptr, TestDialogProc, 77);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(IsWindowVisible(window));
-    std::vector<UINT> expected = {WM_NCCREATE,  WM_CREATE,   WM_SETFONT,    WM_INITDIALOG, WM_SHOWWINDOW,
-                                  WM_ACTIVATE,  WM_SETFOCUS, WM_ERASEBKGND, WM_SIZE,       WM_MOVE};
-    EXPECT_EQ(LoggedMessagesAmong({WM_NCCREATE, WM_CREATE, WM_SETFONT, WM_INITDIALOG, WM_SHOWWINDOW, WM_ACTIVATE,
-                                   WM_SETFOCUS, WM_ERASEBKGND, WM_SIZE, WM_MOVE, WM_PAINT}),
+    std::vector<UINT> expected = {WM_NCCREATE, WM_CREATE,   WM_SETFONT,    WM_INITDIALOG, WM_SHOWWINDOW,
+                                  WM_ACTIVATE, WM_SETFOCUS, WM_ERASEBKGND, WM_SIZE,       WM_MOVE};
+    EXPECT_EQ(LoggedMessagesAmong({WM_NCCREATE, WM_CREATE, WM_SETFONT, WM_INITDIALOG, WM_SHOWWINDOW,
+                                   WM_ACTIVATE, WM_SETFOCUS, WM_ERASEBKGND, WM_SIZE, WM_MOVE, WM_PAINT}),
               expected);
     for (const Logged& entry : Log()) {
         EXPECT_EQ(entry.window, window);
@@ -54,12 +54,9 @@ struct TemplateSize {
 
 TEST_F(DialogWindowTest, TemplatesSizeTheirClientAreasWithinTheScreen) {
     const TemplateSize cases[] = {
-        {"TESTDIALOG", 486, 312},
-        {"COMPACT", 374, 258},
-        {MAKEINTRESOURCEA(101), 405, 224},
+        {"TESTDIALOG", 486, 312}, {"COMPACT", 374, 258}, {MAKEINTRESOURCEA(101), 405, 224},
         {"testdialog", 486, 312},  // names match without regard to case
-        {"NEGATIVE", 0, 49},
-        {"HUGE", 1024, 768},
+        {"NEGATIVE", 0, 49},      {"HUGE", 1024, 768},
     };
     for (const TemplateSize& c : cases) {
         HWND window = CreateTestDialog(c.name);

@@ -62,7 +62,11 @@ TEST(Harness, TheChildsExitCodeAndErrorOutputComeBack) {
 }
 
 TEST(Harness, AScenarioOverItsTimeLimitIsEnded) {
-    harness::ChildResult run = harness::RunInChild([] { for (;;) pause(); }, 1);
+    harness::ChildResult run = harness::RunInChild(
+        [] {
+            for (;;) pause();
+        },
+        1);
     EXPECT_EQ(run.exitCode, -1);
     EXPECT_EQ(run.signal, SIGALRM);
 }

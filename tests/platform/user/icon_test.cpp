@@ -32,7 +32,17 @@ struct Bytes {
 
 Bytes InfoHeader(int32_t width, int32_t doubledHeight, uint16_t bits, uint32_t colorsUsed = 0) {
     Bytes h;
-    return h.D(40).D(uint32_t(width)).D(uint32_t(doubledHeight)).W(1).W(bits).D(0).D(0).D(0).D(0).D(colorsUsed).D(0);
+    return h.D(40)
+        .D(uint32_t(width))
+        .D(uint32_t(doubledHeight))
+        .W(1)
+        .W(bits)
+        .D(0)
+        .D(0)
+        .D(0)
+        .D(0)
+        .D(colorsUsed)
+        .D(0);
 }
 
 // 2 x 2 at 4 bits: palette 0 black, 1 red, 2 green, 3 blue; colour rows bottom-up
@@ -99,8 +109,9 @@ TEST(IconImage, RejectsMalformedImages) {
         const char* what;
         std::vector<uint8_t> bytes;
     };
-    const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                      0, 0, 0, 2, 0, 0, 0, 2, 8, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H',
+                                      'D',  'R', 0,   0,   0,    2,    0,    0,    0, 2, 8, 6,  0,   0,
+                                      0,    0,   0,   0,   0,    0,    0,    0,    0, 0, 0, 0};
     const Case cases[] = {
         {"core header size", patched(0, 12, 4)},
         {"header size past the end", patched(0, 4000, 4)},
@@ -122,7 +133,8 @@ TEST(IconImage, RejectsMalformedImages) {
 
 std::vector<uint8_t> Hex(const char* digits) {
     std::vector<uint8_t> bytes;
-    for (const char* p = digits; p[0] && p[1]; p += 2) bytes.push_back(uint8_t(std::stoi(std::string(p, 2), nullptr, 16)));
+    for (const char* p = digits; p[0] && p[1]; p += 2)
+        bytes.push_back(uint8_t(std::stoi(std::string(p, 2), nullptr, 16)));
     return bytes;
 }
 
@@ -131,7 +143,14 @@ std::vector<uint8_t> Group(std::initializer_list<std::array<int, 4>> images) {
     Bytes g;
     g.W(0).W(1).W(uint16_t(images.size()));
     for (const auto& [size, colours, bits, id] : images)
-        g.B(uint8_t(size)).B(uint8_t(size)).B(uint8_t(colours)).B(0).W(1).W(uint16_t(bits)).D(100).W(uint16_t(id));
+        g.B(uint8_t(size))
+            .B(uint8_t(size))
+            .B(uint8_t(colours))
+            .B(0)
+            .W(1)
+            .W(uint16_t(bits))
+            .D(100)
+            .W(uint16_t(id));
     return g.b;
 }
 
@@ -158,19 +177,25 @@ TEST(IconGroup, ReadsEntriesAndRejectsDamage) {
         b[at] = value;
         return b;
     };
-    for (const auto& [what, b] : {std::pair{"reserved", with(0, 1)}, {"cursor group", with(2, 2)}, {"no entries", with(4, 0)},
-                                  {"more entries than bytes", with(4, 3)}, {"huge count", with(5, 0xFF)}})
+    for (const auto& [what, b] : {std::pair{"reserved", with(0, 1)},
+                                  {"cursor group", with(2, 2)},
+                                  {"no entries", with(4, 0)},
+                                  {"more entries than bytes", with(4, 3)},
+                                  {"huge count", with(5, 0xFF)}})
         EXPECT_FALSE(ParseIconGroup(b.data(), b.size())) << what;
 }
 
 TEST(IconGroup, PicksNearestSizeThenMostColours) {
     auto parse = [](std::vector<uint8_t> bytes) { return *ParseIconGroup(bytes.data(), bytes.size()); };
-    const auto six = parse(Group({{48, 16, 4, 1}, {32, 16, 4, 2}, {16, 16, 4, 3}, {48, 0, 8, 4}, {32, 0, 8, 5}, {16, 0, 8, 6}}));
+    const auto six = parse(
+        Group({{48, 16, 4, 1}, {32, 16, 4, 2}, {16, 16, 4, 3}, {48, 0, 8, 4}, {32, 0, 8, 5}, {16, 0, 8, 6}}));
     const auto byColourCount = parse(Group({{32, 0, 0, 1}, {32, 16, 0, 2}, {32, 2, 0, 3}}));
     // Damaged groups that still read: 65535 planes of 65535 bits is a depth beyond int.
-    const auto tiedHugeDepths = parse(Hex("00000100020020200000ffffffff28000000010020200000ffffffff280000000200"));
+    const auto tiedHugeDepths =
+        parse(Hex("00000100020020200000ffffffff28000000010020200000ffffffff280000000200"));
     const auto hugeDepthAfterTrueColour =
-        parse(Hex("0000010002002020000001002000280000000100" "20200000ffffffff280000000200"));
+        parse(Hex("0000010002002020000001002000280000000100"
+                  "20200000ffffffff280000000200"));
     struct Case {
         const char* what;
         const std::vector<IconGroupEntry>& entries;

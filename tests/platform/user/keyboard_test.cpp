@@ -132,8 +132,9 @@ TEST_F(KeyboardTest, AltF4AsksToCloseThroughTheSameChain) {
     Log().clear();
     RunUntilDestroyed(window);
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(LoggedMessagesAmong({WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY}),
-              (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY}));
+    EXPECT_EQ(
+        LoggedMessagesAmong({WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY}),
+        (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY}));
     // F4 without Alt closes nothing.
     HWND other = CreateTestDialog();
     ValidateRect(other, nullptr);
@@ -162,7 +163,8 @@ TEST_F(KeyboardTest, AltAloneAndAltWithALetterAskForAWindowMenuThatIsNotThere) {
     }
     std::vector<LPARAM> menuRequests;
     for (const Logged& entry : Log())
-        if (entry.message == WM_SYSCOMMAND && entry.wParam == SC_KEYMENU) menuRequests.push_back(entry.lParam);
+        if (entry.message == WM_SYSCOMMAND && entry.wParam == SC_KEYMENU)
+            menuRequests.push_back(entry.lParam);
     EXPECT_EQ(menuRequests, (std::vector<LPARAM>{0, 't'}));
     EXPECT_EQ(LoggedMessagesAmong({WM_SYSKEYUP, WM_KEYUP}),
               (std::vector<UINT>{WM_SYSKEYUP, WM_SYSKEYUP, WM_KEYUP}));  // Alt alone, T with Alt, Alt
@@ -195,12 +197,14 @@ TEST_F(KeyboardTest, AltAndF4FollowTheKeyStateTheRuntimeKeeps) {
              harness::GainFocus(at);
          },
          WM_KEYDOWN, false},
-        {"focus lost with Alt down", [](When at) {
+        {"focus lost with Alt down",
+         [](When at) {
              harness::KeyDown(at, VK_MENU);
              harness::LoseFocus(at);
          },
          WM_KEYDOWN, false},
-        {"focus gained with Alt held", [](When at) { harness::GainFocus(at, {VK_MENU}); }, WM_SYSKEYDOWN, true},
+        {"focus gained with Alt held", [](When at) { harness::GainFocus(at, {VK_MENU}); }, WM_SYSKEYDOWN,
+         true},
     };
     for (const KeyStateCase& c : cases) {
         HWND window = CreateTestDialog();

@@ -79,7 +79,7 @@ TEST_F(MessageQueueTest, SendMessageRunsTheProcedureAtOnceEvenFromInsideAHandler
     ASSERT_EQ(Log().size(), 2u);
     EXPECT_EQ(Log()[0].message, UINT(WM_KEYDOWN));
     EXPECT_EQ(Log()[1].message, UINT(WM_DESTROY));
-    EXPECT_EQ(Log()[1].depth, 1);  // inside the key handler
+    EXPECT_EQ(Log()[1].depth, 1);   // inside the key handler
     EXPECT_TRUE(IsWindow(window));  // sending WM_DESTROY destroys nothing
 
     // The character TranslateMessage posted comes first, then the quit message, then input.

@@ -32,12 +32,18 @@ TEST_F(StaleWindowTest, EveryFunctionFailsOnAStaleOrForeignHandleAsThePlatformsD
         {"UpdateWindow", [](HWND w) { return LONG_PTR(UpdateWindow(w)); }, TRUE, kBadWindow},
         {"DestroyWindow", [](HWND w) { return LONG_PTR(DestroyWindow(w)); }, FALSE, ERROR_ACCESS_DENIED},
         {"SetWindowTextA", [](HWND w) { return LONG_PTR(SetWindowTextA(w, "x")); }, FALSE, kBadWindow},
-        {"GetWindowTextA", [](HWND w) { char t[8]; return LONG_PTR(GetWindowTextA(w, t, 8)); }, 0, kBadWindow},
+        {"GetWindowTextA",
+         [](HWND w) {
+             char t[8];
+             return LONG_PTR(GetWindowTextA(w, t, 8));
+         },
+         0, kBadWindow},
         {"GetClientRect", [&](HWND w) { return LONG_PTR(GetClientRect(w, &rect)); }, FALSE, kBadWindow},
         {"GetWindowRect", [&](HWND w) { return LONG_PTR(GetWindowRect(w, &rect)); }, FALSE, kBadWindow},
         {"GetWindowLongPtrA", [](HWND w) { return GetWindowLongPtrA(w, DWLP_MSGRESULT); }, 0, kBadWindow},
         {"SetWindowLongPtrA", [](HWND w) { return SetWindowLongPtrA(w, GWLP_USERDATA, 5); }, 0, kBadWindow},
-        {"InvalidateRect", [](HWND w) { return LONG_PTR(InvalidateRect(w, nullptr, TRUE)); }, FALSE, kBadWindow},
+        {"InvalidateRect", [](HWND w) { return LONG_PTR(InvalidateRect(w, nullptr, TRUE)); }, FALSE,
+         kBadWindow},
         {"ValidateRect", [](HWND w) { return LONG_PTR(ValidateRect(w, nullptr)); }, FALSE, kBadWindow},
         {"GetUpdateRect", [&](HWND w) { return LONG_PTR(GetUpdateRect(w, &rect, TRUE)); }, FALSE, kBadWindow},
         {"BeginPaint", [&](HWND w) { return LONG_PTR(BeginPaint(w, &paint)); }, 0, kBadWindow},
@@ -48,7 +54,8 @@ TEST_F(StaleWindowTest, EveryFunctionFailsOnAStaleOrForeignHandleAsThePlatformsD
         {"SendMessageA", [](HWND w) { return SendMessageA(w, WM_SETTEXT, 0, LPARAM("x")); }, 0, kBadWindow},
         {"PostMessageA", [](HWND w) { return LONG_PTR(PostMessageA(w, WM_USER, 0, 0)); }, FALSE, kBadWindow},
         {"GetMessageA", [&](HWND w) { return LONG_PTR(GetMessageA(&msg, w, 0, 0)); }, -1, kBadWindow},
-        {"DefWindowProcA", [](HWND w) { return DefWindowProcA(w, WM_SETTEXT, 0, LPARAM("x")); }, 0, kBadWindow},
+        {"DefWindowProcA", [](HWND w) { return DefWindowProcA(w, WM_SETTEXT, 0, LPARAM("x")); }, 0,
+         kBadWindow},
     };
     for (HWND handle : {destroyed, foreign, made_up}) {
         for (const StaleCase& c : cases) {

@@ -46,12 +46,14 @@ std::vector<UINT> LoggedMessages() {
 std::vector<UINT> LoggedMessagesAmong(const std::vector<UINT>& wanted) {
     std::vector<UINT> messages;
     for (const Logged& entry : Log())
-        if (std::find(wanted.begin(), wanted.end(), entry.message) != wanted.end()) messages.push_back(entry.message);
+        if (std::find(wanted.begin(), wanted.end(), entry.message) != wanted.end())
+            messages.push_back(entry.message);
     return messages;
 }
 
 size_t CountLogged(UINT message) {
-    return size_t(std::count_if(Log().begin(), Log().end(), [message](const Logged& e) { return e.message == message; }));
+    return size_t(std::count_if(Log().begin(), Log().end(),
+                                [message](const Logged& e) { return e.message == message; }));
 }
 
 void SetHandler(Handler handler) { CurrentHandler() = std::move(handler); }

@@ -10,7 +10,6 @@
 #include "res_file.h"
 #include "program_res.h"
 
-
 namespace {
 
 uint32_t Read(const std::vector<uint8_t>& b, size_t at, int bytes) {
@@ -35,8 +34,8 @@ TEST(WindowsPrograms, AreGuiExecutablesWithTheirResources) {
         ASSERT_EQ(Read(exe, pe, 4), 0x00004550u);  // "PE\0\0"
         EXPECT_EQ(Read(exe, pe + 4, 2), 0x014Cu);  // Intel 80386
         size_t optional = pe + 24;
-        EXPECT_EQ(Read(exe, optional, 2), 0x010Bu);   // PE32
-        EXPECT_EQ(Read(exe, optional + 68, 2), 2u);   // the Windows GUI subsystem
+        EXPECT_EQ(Read(exe, optional, 2), 0x010Bu);  // PE32
+        EXPECT_EQ(Read(exe, optional + 68, 2), 2u);  // the Windows GUI subsystem
 
         // Every resource's data sits in the executable byte for byte.
         auto entries = kernel::ParseResFile(p.res, p.size);

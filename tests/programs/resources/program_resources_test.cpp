@@ -12,7 +12,6 @@
 #include "icon_image.h"
 #include "icon_resource.h"
 
-
 namespace {
 
 constexpr WORD kEnglishUS = 1033;
@@ -129,13 +128,12 @@ TEST_P(ProgramResources, LoadIconGivesThe32PixelImage) {
     EXPECT_EQ(small->width, 16);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ProgramResources, ::testing::ValuesIn(kPrograms),
-                         [](const auto& info) {
-                             std::string name = info.param.program.name;
-                             for (char& c : name)
-                                 if (c == '-') c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramResources, ::testing::ValuesIn(kPrograms), [](const auto& info) {
+    std::string name = info.param.program.name;
+    for (char& c : name)
+        if (c == '-') c = '_';
+    return name;
+});
 
 // The images inside the compiled resources are the committed icon file's, unchanged.
 TEST(ProgramIcon, ImagesAreTheIconFilesBytes) {
@@ -149,7 +147,8 @@ TEST(ProgramIcon, ImagesAreTheIconFilesBytes) {
         uint32_t size = entry[8] | entry[9] << 8 | entry[10] << 16 | uint32_t(entry[11]) << 24;
         uint32_t offset = entry[12] | entry[13] << 8 | entry[14] << 16 | uint32_t(entry[15]) << 24;
         ASSERT_LE(size_t(offset) + size, ico.size());
-        kernel::ResourceBytes image = kernel::ResourceData(module, FindResourceA(module, MAKEINTRESOURCEA(i + 1), RT_ICON));
+        kernel::ResourceBytes image =
+            kernel::ResourceData(module, FindResourceA(module, MAKEINTRESOURCEA(i + 1), RT_ICON));
         ASSERT_EQ(image.size, size);
         EXPECT_TRUE(std::equal(image.data, image.data + size, ico.data() + offset)) << "image " << i + 1;
     }

@@ -53,7 +53,8 @@ public:
     // clientOrigin on the screen, inside `frame` as the window system counts it. A backend
     // whose frames differ may place its window so its own frame takes that frame's place.
     // It starts hidden.
-    virtual bool AddWindow(HWND window, int32_t width, int32_t height, POINT clientOrigin, const RECT& frame) = 0;
+    virtual bool AddWindow(HWND window, int32_t width, int32_t height, POINT clientOrigin,
+                           const RECT& frame) = 0;
     virtual void RemoveWindow(HWND window) = 0;
     virtual void ShowWindow(HWND window, bool visible) = 0;
     virtual void SetTitle(HWND window, const std::string& title) = 0;

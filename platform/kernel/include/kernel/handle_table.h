@@ -90,7 +90,8 @@ private:
     // Adds a free slot; kept out of line, as it is rare, so that creation stays small.
     [[gnu::noinline]] bool Grow() {
         if (slotCount_ == HandleLayout::kSlotMask) return false;
-        if (slotCount_ >= kChunkSlots && slotCount_ % kChunkSlots == 0) chunks_.push_back(std::make_unique<Chunk>());
+        if (slotCount_ >= kChunkSlots && slotCount_ % kChunkSlots == 0)
+            chunks_.push_back(std::make_unique<Chunk>());
         freeHead_ = ++slotCount_;
         return true;
     }

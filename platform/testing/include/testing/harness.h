@@ -65,7 +65,7 @@ void PressKey(When when, UINT virtualKey, Modifiers modifiers = {});  // down, t
 // The window loses the keyboard focus, or gains it with these keys held (Caps Lock on).
 void LoseFocus(When when);
 void GainFocus(When when, std::initializer_list<UINT> held = {}, bool capsLockOn = false);
-void RequestClose(When when);                                           // the frame's close button
+void RequestClose(When when);  // the frame's close button
 
 // At the start of that fetch: runs atStop, then ends the process (ChildResult::stopped).
 // Only inside RunInChild.
@@ -75,10 +75,10 @@ void StopAtFetch(uint64_t fetchNumber, std::function<void()> atStop);
 void RunAtFetch(uint64_t fetchNumber, std::function<void()> look);
 
 uint64_t FetchCount();
-uint64_t FrameCount();     // presents of the headless display
-uint64_t Clock();          // the virtual clock, milliseconds
-uint64_t PaintCount(HWND window);  // BeginPaint calls on the window
-HWND MainWindow();         // the oldest window still alive, or NULL
+uint64_t FrameCount();                        // presents of the headless display
+uint64_t Clock();                             // the virtual clock, milliseconds
+uint64_t PaintCount(HWND window);             // BeginPaint calls on the window
+HWND MainWindow();                            // the oldest window still alive, or NULL
 COLORREF PixelAt(HWND window, int x, int y);  // client pixel; CLR_INVALID outside or stale
 const gdi::Surface* ClientPixels(HWND window);
 const gdi::Surface* PresentedPixels(HWND window);  // what the display last showed
@@ -93,8 +93,8 @@ void Report(const std::string& key, uint64_t value);
 struct ChildResult {
     int exitCode = -1;  // -1 when a signal ended the child
     int signal = 0;
-    bool stopped = false;      // ended at a StopAtFetch point
-    std::string errorOutput;   // all it wrote to stderr
+    bool stopped = false;     // ended at a StopAtFetch point
+    std::string errorOutput;  // all it wrote to stderr
     std::map<std::string, std::string> values;
 
     std::string Value(const std::string& key) const;

@@ -24,7 +24,7 @@ struct Window {
     DWORD style = 0;
     DWORD exStyle = 0;
     std::string title;
-    RECT windowRect{};    // screen coordinates, frame included
+    RECT windowRect{};     // screen coordinates, frame included
     POINT clientOrigin{};  // screen position of the client area's top-left corner
     gdi::Surface client;   // the client area's pixels
 
@@ -39,7 +39,7 @@ struct Window {
 
     HICON smallIcon = nullptr;
     HICON bigIcon = nullptr;
-    HFONT dialogFont = nullptr;  // created for a DS_SETFONT template, deleted with the window
+    HFONT dialogFont = nullptr;       // created for a DS_SETFONT template, deleted with the window
     std::vector<uint8_t> extraBytes;  // cbWndExtra; dialogs keep their DWLP_ values here
     LONG_PTR userData = 0;
 
