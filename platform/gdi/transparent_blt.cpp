@@ -24,9 +24,13 @@ struct Axis {
 
 // Pixels of one row that are not the key replace the target's, eight at a time: each target
 // pixel is written back kept or replaced, with no branch per pixel. Built twice, the wide
-// vectors of AVX2 taken where the processor has them.
-[[gnu::target_clones("avx2", "default")]] void KeyRow(uint32_t* to, const uint32_t* from, size_t count,
-                                                      uint32_t key) {
+// vectors of AVX2 taken where an x86 processor has them.
+#if defined(__x86_64__) || defined(__i386__)
+#define STARFIELD_WIDE_VECTORS [[gnu::target_clones("avx2", "default")]]
+#else
+#define STARFIELD_WIDE_VECTORS
+#endif
+STARFIELD_WIDE_VECTORS void KeyRow(uint32_t* to, const uint32_t* from, size_t count, uint32_t key) {
     using Pixels = uint32_t __attribute__((vector_size(32)));
     constexpr size_t kLanes = sizeof(Pixels) / sizeof(uint32_t);
     const Pixels keys = Pixels{} + key;

@@ -9,7 +9,8 @@ top=$(cd "$here/../.." && pwd)
 export STARFIELD_FRAMES=${STARFIELD_FRAMES:-$top/build/bin/starfield-frames}
 [ -x "$STARFIELD_FRAMES" ] || { echo "web tests: no $STARFIELD_FRAMES; build the native build first" >&2; exit 1; }
 
-"$top/web/build-site.sh" >/dev/null
+mkdir -p "$top/build-web"
+"$top/web/build-site.sh" >"$top/build-web/build-site.log" || { cat "$top/build-web/build-site.log"; exit 1; }
 cd "$here"
 if [ ! -f node_modules/.installed-lock ] || ! cmp -s package-lock.json node_modules/.installed-lock; then
     npm ci --no-audit --no-fund --loglevel=error
