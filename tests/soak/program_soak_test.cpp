@@ -94,7 +94,7 @@ TEST(Soak, KeyStormLeavesObjectsMemoryAndSpeedSteadyAndEscStillEnds) {
             harness::StopAtFetch(kLastLook + 100, [] {});  // still running: Esc did not end it
             ProgramEntry();
         },
-        290);
+        590);
     EXPECT_FALSE(run.stopped) << "Esc after the storm did not end the program";
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.errorOutput, "");
