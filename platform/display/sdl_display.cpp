@@ -19,6 +19,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -227,6 +228,8 @@ public:
         w.window = SDL_CreateWindow("", origin.x, origin.y, w.width, w.height, SDL_WINDOW_HIDDEN);
         if (!w.window) return false;
         AskForCloseButtonOnly(w.window);
+        SDL_SysWMinfo info;
+        if (!x_ && X11Info(w.window, &info)) x_ = info.info.x11.display;
         windows_[handle] = w;
         return true;
     }
@@ -272,9 +275,11 @@ public:
         Show(*w, w->wholeDue ? client.Bounds() : changed);
     }
 
+    // One pump: each SDL_PollEvent would pump again, and every pump reads the connection.
     void Poll(std::vector<InputEvent>& events) override {
+        SDL_PumpEvents();
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
                 InputEvent input;
                 // Keys before SDL takes the focus in (it waits a little for that) come
@@ -323,6 +328,10 @@ public:
     }
 
     void Wait(std::optional<uint64_t> until) override {
+        if (x_) {
+            WaitOnX(until);
+            return;
+        }
         if (!until) {
             SDL_WaitEvent(nullptr);
             return;
@@ -332,6 +341,23 @@ public:
     }
 
 private:
+    // Poll has just taken everything SDL and Xlib had, so only the connection can bring
+    // more: one blocking poll until the exact deadline, where SDL's own wait would pump
+    // again and wake on whole milliseconds.
+    void WaitOnX(std::optional<uint64_t> until) {
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XEventsQueued(x_, QueuedAlready)) return;
+        XFlush(x_);
+        timespec left{};
+        if (until) {
+            auto deadline = start_ + std::chrono::milliseconds(*until);
+            auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now()).count();
+            if (wait <= 0) return;
+            left = timespec{time_t(wait / 1000000000), long(wait % 1000000000)};
+        }
+        pollfd connection{ConnectionNumber(x_), POLLIN, 0};
+        ppoll(&connection, 1, until ? &left : nullptr, nullptr);
+    }
+
     static POINT ClientOriginIn(const SdlWindow& w, const FrameExtents& e) {
         return POINT{LONG(w.frameCentre.x - (e.left + w.width + e.right) / 2 + e.left),
                      LONG(w.frameCentre.y - (e.top + w.height + e.bottom) / 2 + e.top)};
@@ -432,6 +458,7 @@ private:
     InputEvent keysAtFocus_;  // of the last focus gained
     Clock::time_point start_;
     uint32_t rate_ = 60;
+    Display* x_ = nullptr;  // the X connection, once a window is on it
 };
 
 }  // namespace
