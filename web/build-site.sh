@@ -9,8 +9,10 @@ build=$top/build-web
 site=$build/site
 programs=(starfield-basic starfield-overlay starfield-timed starfield-modal starfield-compact)
 
-# Emscripten's cache must be writable; Debian's emcc finds its acorn only through NODE_PATH.
-export EM_CACHE=$build/emscripten-cache
+# Emscripten's cache must be writable; it lives with the user's caches, as emscripten's own
+# does, so a new clone does not build the system libraries again. Debian's emcc finds its
+# acorn only through NODE_PATH.
+export EM_CACHE=${EM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/starfield/emscripten-$(dpkg-query -W -f='${Version}' emscripten)}
 export EMCC_CORES=${EMCC_CORES:-$(nproc)}
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # Debian's configuration freezes the cache; ours starts from Debian's system headers and
