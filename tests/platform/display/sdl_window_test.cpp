@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -306,9 +307,11 @@ TEST(SdlWindow, AWindowDestroyedByAnotherClientEndsTheProgramWithOneLineAndExitC
     ASSERT_NE(window, 0u);
     display.Run("xdotool windowclose " + std::to_string(window));
     EXPECT_EQ(WaitFor(probe.pid), 1);
-    EXPECT_EQ(
-        ReadAll(probe.err),
-        "starfield: the connection to the display failed (X error: BadWindow (invalid Window parameter))\n");
+    // The request that meets the missing window may be a window's (BadWindow) or a
+    // drawing's (BadDrawable): either is one line naming it.
+    const std::string error = ReadAll(probe.err);
+    EXPECT_THAT(error, ::testing::MatchesRegex("starfield: the connection to the display failed \\(X error: "
+                                               "Bad(Window|Drawable) \\([^\n]*\\)\\)\n"));
 }
 
 TEST(SdlWindow, LosingTheXServerEndsTheProgramWithOneLineAndExitCodeOne) {
