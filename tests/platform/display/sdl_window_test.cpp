@@ -5,12 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -310,8 +310,10 @@ TEST(SdlWindow, AWindowDestroyedByAnotherClientEndsTheProgramWithOneLineAndExitC
     // The request that meets the missing window may be a window's (BadWindow) or a
     // drawing's (BadDrawable): either is one line naming it.
     const std::string error = ReadAll(probe.err);
-    EXPECT_THAT(error, ::testing::MatchesRegex("starfield: the connection to the display failed \\(X error: "
-                                               "Bad(Window|Drawable) \\([^\n]*\\)\\)\n"));
+    EXPECT_TRUE(
+        std::regex_match(error, std::regex("starfield: the connection to the display failed \\(X error: "
+                                           "Bad(Window|Drawable) \\([^\n]*\\)\\)\n")))
+        << error;
 }
 
 TEST(SdlWindow, LosingTheXServerEndsTheProgramWithOneLineAndExitCodeOne) {
