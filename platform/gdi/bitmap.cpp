@@ -52,7 +52,7 @@ namespace {
 // Larger requests fail instead of exhausting memory: 8192 × 8192 pixels.
 constexpr int64_t kMaxBitmapPixels = int64_t(1) << 26;
 
-// As on the platform: an empty size gives the stock 1×1 bitmap, a negative one its magnitude.
+// As on Windows: an empty size gives the stock 1×1 bitmap, a negative one its magnitude.
 HGDIOBJ CreateBitmapOfSize(int width, int height, WORD bitsPerPixel) {
     if (width == 0 || height == 0) return DefaultBitmap();
     int64_t w = std::llabs(int64_t(width)), h = std::llabs(int64_t(height));

@@ -19,7 +19,7 @@ struct StockFont {
     const char* faceName;
 };
 
-// The platform's stock fonts, mapped like any other request.
+// Windows' stock fonts, mapped like any other request.
 constexpr StockFont kStockFonts[] = {
     {SYSTEM_FONT, 16, FW_BOLD, "System"},
     {DEFAULT_GUI_FONT, -11, FW_NORMAL, "MS Shell Dlg"},

@@ -1,5 +1,5 @@
 // starfield-frame-timing: median time of one star frame at 486x312, in streak and dot mode,
-// and of the frame's own fill plus copy, on the platform's GDI. Built for Windows, where the
+// and of the frame's own fill plus copy, on Windows' GDI. Built for Windows, where the
 // native benchmarks cannot run; the same render loop as starfield-frames.
 #include <windows.h>
 

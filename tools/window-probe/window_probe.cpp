@@ -1,7 +1,7 @@
 // window-probe: runs window-system scenarios that need no real input and prints one line per
 // message of interest, result or return value. Built natively and for Windows from this one
-// source, so our window system and the platform's can be compared line by line. Sizes are
-// not printed: the platform's dialog font differs from one installation to the next.
+// source, so our window system and Windows' (Wine's) can be compared line by line. Sizes are
+// not printed: Windows' dialog font differs from one installation to the next.
 #include <windows.h>
 
 #include <stdio.h>
