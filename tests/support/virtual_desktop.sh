@@ -20,10 +20,11 @@ virtual_desktop_start() {
     [ "$with_wm" = 1 ] || return 0
     openbox >/dev/null 2>&1 &
     VIRTUAL_DESKTOP_WM=$!
-    # The window manager is ready once it has claimed the root window.
+    # The window manager has claimed the root window a moment before it manages new windows:
+    # on a machine's first start, a window shown at once was never mapped.
     local _
     for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { sleep 0.5; return 0; }
         sleep 0.05
     done
     echo "virtual desktop: openbox did not start" >&2
