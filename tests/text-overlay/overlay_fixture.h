@@ -13,6 +13,17 @@
 #include "testing/harness.h"
 #include "text_block.h"
 
+// The cell height of the overlay's font, as the window's DC measures it.
+inline LONG CellHeightOfOverlayFont(HWND window) {
+    HDC dc = GetDC(window);
+    HGDIOBJ previous = SelectObject(dc, overlayLayers.overlayFont);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    return metrics.tmHeight;
+}
+
 class OverlayTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -55,16 +55,6 @@ LineInk DrawAlone(HWND window, HFONT font, const std::string& line, LONG layerWi
     return result;
 }
 
-LONG CellHeight(HWND window) {
-    HDC dc = GetDC(window);
-    HGDIOBJ previous = SelectObject(dc, overlayLayers.overlayFont);
-    TEXTMETRICA metrics{};
-    GetTextMetricsA(dc, &metrics);
-    SelectObject(dc, previous);
-    ReleaseDC(window, dc);
-    return metrics.tmHeight;
-}
-
 // Where each line of the block lands: left edge of its advance and top of its band.
 struct PlacedLine {
     LineInk drawn;
@@ -73,7 +63,7 @@ struct PlacedLine {
 };
 
 std::vector<PlacedLine> PlaceLines(HWND window, const RECT& block, LONG layerWidth) {
-    const LONG lineHeight = CellHeight(window);
+    const LONG lineHeight = CellHeightOfOverlayFont(window);
     std::vector<PlacedLine> placed;
     std::vector<std::string> lines = OverlayLines();
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -127,7 +117,7 @@ TEST_F(TextInk, EachLineIsDrawnOverAnOpaqueBlackBackground) {
     DeleteObject(marker);
     Tick(RECT{0, 0, 0, 0});  // clears nothing: what the tick draws shows over the marker
 
-    const LONG lineHeight = CellHeight(window);
+    const LONG lineHeight = CellHeightOfOverlayFont(window);
     for (const PlacedLine& line : PlaceLines(window, textBlock.textRect, client.right)) {
         if (line.drawn.width == 0) continue;
         std::vector<bool> ink(size_t(line.drawn.width) * size_t(lineHeight));
