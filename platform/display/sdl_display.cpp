@@ -308,16 +308,12 @@ public:
                         events.push_back(input);
                         break;
                     }
-                    case SDL_WINDOWEVENT_FOCUS_LOST: {
-                        InputEvent input;
-                        input.kind = InputEvent::Kind::FocusLost;
-                        input.window = handle;
-                        events.push_back(input);
-                        break;
-                    }
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_CLOSE: {
                         InputEvent input;
-                        input.kind = InputEvent::Kind::Close;
+                        input.kind = event.window.event == SDL_WINDOWEVENT_CLOSE
+                                         ? InputEvent::Kind::Close
+                                         : InputEvent::Kind::FocusLost;
                         input.window = handle;
                         events.push_back(input);
                         break;
