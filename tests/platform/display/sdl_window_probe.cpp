@@ -1,6 +1,7 @@
 // A program on the real (SDL) display for the Xvfb tests: the TESTDIALOG window titled
 // "sdl probe window" with icon 200 as its small icon, repainted continuously as the
-// modeless programs are (with --idle, only when the system asks). It prints one line per key, character and
+// modeless programs are (with --idle, only when the system asks; with --band, a picture
+// that stays the same but for rows 100 to 109). It prints one line per key, character and
 // system command it gets, "ready" once its window is up, and at the end how many paints it made in how long;
 // it exits with code 0 when its window is closed.
 #include <windows.h>
@@ -14,6 +15,9 @@
 namespace {
 
 unsigned long long paints = 0;
+bool band = false;
+
+constexpr RECT kBand{0, 100, 486, 110};
 
 void Print(const char* what, WPARAM wParam, LPARAM lParam) {
     std::printf("%s 0x%llx 0x%llx\n", what, (unsigned long long)wParam, (unsigned long long)(DWORD)lParam);
@@ -37,9 +41,14 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(window, &paint);
-            HBRUSH brush = CreateSolidBrush(RGB(paints % 256, 64, 128));
+            HBRUSH brush = CreateSolidBrush(RGB(band ? 0 : paints % 256, 64, 128));
             FillRect(dc, &paint.rcPaint, brush);
             DeleteObject(brush);
+            if (band) {
+                brush = CreateSolidBrush(RGB(paints % 256, 0, 0));
+                FillRect(dc, &kBand, brush);
+                DeleteObject(brush);
+            }
             EndPaint(window, &paint);
             ++paints;
             return 0;
@@ -54,6 +63,7 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 int main(int argc, char** argv) {
     bool idle = argc > 1 && std::strcmp(argv[1], "--idle") == 0;
     bool staleAlt = argc > 1 && std::strcmp(argv[1], "--stale-alt") == 0;
+    band = argc > 1 && std::strcmp(argv[1], "--band") == 0;
     WNDCLASSEXA record{};
     record.cbSize = sizeof record;
     record.lpfnWndProc = ProbeProc;

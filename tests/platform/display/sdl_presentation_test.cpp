@@ -1,0 +1,99 @@
+// What the SDL display puts on a real X server, watched from a second client that records
+// every image request: only the rows that changed, nothing while the window is minimised,
+// and the whole last picture at once when an idle window is uncovered or restored.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cover_window.h"
+#include "put_image_record.h"
+#include "x_test_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace xtest;
+
+constexpr int kWidth = 486, kHeight = 312;  // the probe's client area
+
+std::string Describe(const std::vector<PutImage>& puts) {
+    std::string text;
+    for (const PutImage& put : puts)
+        text += std::to_string(put.x) + "," + std::to_string(put.y) + " " + std::to_string(put.width) + "x" +
+                std::to_string(put.height) + "; ";
+    return text;
+}
+
+// The window is up and its first picture is out; what follows is the program's own.
+void SettleAfterFirstPicture(PutImageRecord& record, unsigned long window) {
+    ASSERT_TRUE(record.WaitForWhole(window, kWidth, kHeight, 5s)) << "the first picture never went out";
+    std::this_thread::sleep_for(300ms);
+    record.Take(window);
+}
+
+TEST(SdlPresentation, OnlyTheRowsThatChangedGoOut) {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.Running());
+    PutImageRecord record(display.Name());
+    ASSERT_TRUE(record.Ok());
+    // Every paint redraws the whole window; only rows 100 to 109 come out different.
+    Child probe = StartProbe(display, "--band");
+    Reaper reaper{probe};
+    unsigned long window = ProbeWindow(display);
+    ASSERT_NE(window, 0u);
+    SettleAfterFirstPicture(record, window);
+
+    std::this_thread::sleep_for(500ms);
+    std::vector<PutImage> puts = record.Take(window);
+    EXPECT_GE(puts.size(), 5u) << "the band changes at every paint";
+    for (const PutImage& put : puts) EXPECT_TRUE(put.y >= 100 && put.y + put.height <= 110) << Describe(puts);
+}
+
+TEST(SdlPresentation, AnIdleWindowUncoveredGetsItsWholePictureBackAtOnce) {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.Running());
+    PutImageRecord record(display.Name());
+    ASSERT_TRUE(record.Ok());
+    Child probe = StartProbe(display, "--idle");
+    Reaper reaper{probe};
+    unsigned long window = ProbeWindow(display);
+    ASSERT_NE(window, 0u);
+    SettleAfterFirstPicture(record, window);
+
+    ASSERT_TRUE(CoverAndUncoverScreen(display.Name()));
+    EXPECT_TRUE(record.WaitForWhole(window, kWidth, kHeight, 2s));
+}
+
+// Painting all the time, and painting only when asked: either way a minimised window gets
+// nothing, and the restored one its whole picture at once.
+TEST(SdlPresentation, AMinimisedWindowGetsNothingAndTheRestoredOneItsWholePicture) {
+    for (const char* option : {static_cast<const char*>(nullptr), "--idle"}) {
+        SCOPED_TRACE(option ? option : "busy");
+        VirtualDisplay display;
+        ASSERT_TRUE(display.Running());
+        ASSERT_TRUE(display.StartWindowManager());
+        PutImageRecord record(display.Name());
+        ASSERT_TRUE(record.Ok());
+        Child probe = StartProbe(display, option);
+        Reaper reaper{probe};
+        unsigned long window = ProbeWindow(display);
+        ASSERT_NE(window, 0u);
+        std::string id = std::to_string(window);
+        SettleAfterFirstPicture(record, window);
+
+        display.Run("xdotool windowminimize --sync " + id);
+        std::this_thread::sleep_for(300ms);
+        record.Take(window);
+        std::this_thread::sleep_for(500ms);
+        std::vector<PutImage> puts = record.Take(window);
+        EXPECT_TRUE(puts.empty()) << Describe(puts);
+
+        display.Run("xdotool windowactivate --sync " + id);
+        EXPECT_TRUE(record.WaitForWhole(window, kWidth, kHeight, 2s));
+    }
+}
+
+}  // namespace
