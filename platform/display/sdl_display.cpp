@@ -6,14 +6,18 @@
 // (the window manager's, or none) centred where the window system puts its frame; the
 // title and icon follow the window's. Keys become virtual-key transitions with
 // auto-repeat, focus changes carry the keys held then, the frame's close button is a close
-// request. Pictures go out through SDL's window surface (a software framebuffer, shared
-// memory on X11; no OpenGL): only the rows of the changed rectangle that differ from what
-// the screen has, nothing while minimised or hidden, and the whole picture again when the
-// window is uncovered or restored. Presents never wait; the window system paces them.
+// request. Pictures go out, on X11, through an image of the backend's own in the window's
+// format (x11_framebuffer.cpp: shared memory, any depth the server offers), elsewhere
+// through SDL's window surface (a software framebuffer; no OpenGL): only the rows of the
+// changed rectangle that differ from what the screen has, nothing while minimised or
+// hidden, and the whole picture again when the window is uncovered or restored. Presents
+// never wait; the window system paces them. A screen whose format has no conversion ends
+// the program with one line on stderr, exit 1.
 // On X11 it also asks the window manager for no minimise or maximise buttons, and a lost
 // X connection or an X protocol error ends the process with one line on stderr, exit 1.
 // Limitations: no mouse input, no resizing, one refresh rate for all windows.
-// Dependencies: SDL2; Xlib for the window-manager hints, frame extents and error handlers.
+// Dependencies: SDL2; Xlib and MIT-SHM for the pictures, the window-manager hints, frame
+// extents and error handlers.
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -30,6 +34,7 @@
 #include <map>
 
 #include "display/display.h"
+#include "x11_framebuffer.h"
 
 namespace display {
 namespace {
@@ -152,11 +157,12 @@ struct SdlWindow {
     SDL_Window* window = nullptr;
     int32_t width = 0;
     int32_t height = 0;
-    POINT frameCentre{};                   // of the window system's frame, on the screen
-    bool placed = false;                   // moved to its place with the real frame, once shown
-    const gdi::Surface* client = nullptr;  // the window system's pixels, from the last present
-    SDL_Surface* shown = nullptr;          // the window surface that holds what the screen has
-    bool wholeDue = false;                 // the screen lacks part of the last picture
+    POINT frameCentre{};                            // of the window system's frame, on the screen
+    bool placed = false;                            // moved to its place with the real frame, once shown
+    const gdi::Surface* client = nullptr;           // the window system's pixels, from the last present
+    SDL_Surface* shown = nullptr;                   // the window surface that holds what the screen has
+    std::unique_ptr<x11::Framebuffer> framebuffer;  // on X11, in place of the window surface
+    bool wholeDue = false;                          // the screen lacks part of the last picture
 };
 
 bool SamePixels(const SDL_Surface* surface) {
@@ -185,6 +191,8 @@ public:
             else
                 return false;
         }
+        if (std::getenv("DISPLAY") && (!requested || std::strcmp(requested, "x11") == 0))
+            x11::PreferTrueColour();
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // The window surface stays a plain framebuffer, not an OpenGL texture.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -195,6 +203,8 @@ public:
         if (std::strcmp(driver, "x11") == 0) {
             XSetIOErrorHandler(DisplayLost);
             XSetErrorHandler(DisplayRefused);
+            // The X events SDL does not handle itself: the ends of the framebuffers' puts.
+            SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         }
         SDL_AddEventWatch(TakeKeysHeldAtFocus, this);
         SDL_DisplayMode mode;
@@ -229,8 +239,13 @@ public:
         if (!w.window) return false;
         AskForCloseButtonOnly(w.window);
         SDL_SysWMinfo info;
-        if (!x_ && X11Info(w.window, &info)) x_ = info.info.x11.display;
-        windows_[handle] = w;
+        if (X11Info(w.window, &info)) {
+            x_ = info.info.x11.display;
+            std::string why;
+            w.framebuffer = x11::Framebuffer::Create(x_, info.info.x11.window, w.width, w.height, why);
+            if (!w.framebuffer) WriteAndExit(("starfield: cannot show a picture: " + why + "\n").c_str());
+        }
+        windows_[handle] = std::move(w);
         return true;
     }
 
@@ -289,6 +304,9 @@ public:
                 input.down = event.type == SDL_KEYDOWN;
                 input.repeat = event.key.repeat != 0;
                 if ((input.window || !event.key.windowID) && input.virtualKey) events.push_back(input);
+            } else if (event.type == SDL_SYSWMEVENT && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
+                for (auto& [handle, w] : windows_)
+                    if (w.framebuffer && w.framebuffer->Completed(event.syswm.msg->msg.x11.event)) break;
             } else if (event.type == SDL_WINDOWEVENT) {
                 HWND handle = HandleOf(event.window.windowID);
                 if (!handle) continue;
@@ -383,6 +401,11 @@ private:
         const gdi::Surface& client = *w.client;
         if (SDL_GetWindowFlags(w.window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
             w.wholeDue = true;
+            return;
+        }
+        if (w.framebuffer) {
+            w.framebuffer->Present(client, rect, w.wholeDue);
+            w.wholeDue = false;
             return;
         }
         SDL_Surface* surface = SDL_GetWindowSurface(w.window);
