@@ -35,6 +35,7 @@
 
 #include "display/display.h"
 #include "x11_framebuffer.h"
+#include "x11_refresh_rate.h"
 
 namespace display {
 namespace {
@@ -241,6 +242,10 @@ public:
         SDL_SysWMinfo info;
         if (X11Info(w.window, &info)) {
             x_ = info.info.x11.display;
+            if (!refreshRate_) {
+                refreshRate_ = std::make_unique<x11::RefreshRateWatch>(x_);
+                if (refreshRate_->Rate()) rate_ = refreshRate_->Rate();
+            }
             std::string why;
             w.framebuffer = x11::Framebuffer::Create(x_, info.info.x11.window, w.width, w.height, why);
             if (!w.framebuffer) WriteAndExit(("starfield: cannot show a picture: " + why + "\n").c_str());
@@ -305,8 +310,7 @@ public:
                 input.repeat = event.key.repeat != 0;
                 if ((input.window || !event.key.windowID) && input.virtualKey) events.push_back(input);
             } else if (event.type == SDL_SYSWMEVENT && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
-                for (auto& [handle, w] : windows_)
-                    if (w.framebuffer && w.framebuffer->Completed(event.syswm.msg->msg.x11.event)) break;
+                TakeXEvent(event.syswm.msg->msg.x11.event);
             } else if (event.type == SDL_WINDOWEVENT) {
                 HWND handle = HandleOf(event.window.windowID);
                 if (!handle) continue;
@@ -355,6 +359,16 @@ public:
     }
 
 private:
+    // The end of a framebuffer's put, or a change of the screen's mode.
+    void TakeXEvent(XEvent& event) {
+        if (refreshRate_ && refreshRate_->Changed(event)) {
+            rate_ = refreshRate_->Rate() ? refreshRate_->Rate() : 60;
+            return;
+        }
+        for (auto& [handle, w] : windows_)
+            if (w.framebuffer && w.framebuffer->Completed(event)) return;
+    }
+
     // Poll has just taken everything SDL and Xlib had, so only the connection can bring
     // more: one blocking poll until the exact deadline, where SDL's own wait would pump
     // again and wake on whole milliseconds.
@@ -477,7 +491,8 @@ private:
     InputEvent keysAtFocus_;  // of the last focus gained
     Clock::time_point start_;
     uint32_t rate_ = 60;
-    Display* x_ = nullptr;  // the X connection, once a window is on it
+    Display* x_ = nullptr;                                // the X connection, once a window is on it
+    std::unique_ptr<x11::RefreshRateWatch> refreshRate_;  // on X11, once a window is there
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What the SDL display puts on a real X server, watched from a second client that records
 // every image request: only the rows that changed, nothing while the window is minimised,
-// and the whole last picture at once when an idle window is uncovered or restored.
+// the whole last picture at once when an idle window is uncovered or restored, and at most
+// one picture per refresh of the screen as its mode changes.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 
 #include "cover_window.h"
 #include "put_image_record.h"
+#include "refresh_rate_change.h"
 #include "x_test_support.h"
 
 namespace {
@@ -94,6 +96,28 @@ TEST(SdlPresentation, AMinimisedWindowGetsNothingAndTheRestoredOneItsWholePictur
         display.Run("xdotool windowactivate --sync " + id);
         EXPECT_TRUE(record.WaitForWhole(window, kWidth, kHeight, 2s));
     }
+}
+
+// The virtual screen starts without a known rate (60 Hz then); a program painting all the
+// time follows the new rate at once.
+TEST(SdlPresentation, PresentsFollowTheRefreshRateWhileTheProgramRuns) {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.Running());
+    PutImageRecord record(display.Name());
+    ASSERT_TRUE(record.Ok());
+    Child probe = StartProbe(display);
+    Reaper reaper{probe};
+    unsigned long window = ProbeWindow(display);
+    ASSERT_NE(window, 0u);
+    SettleAfterFirstPicture(record, window);
+
+    ASSERT_TRUE(SetRefreshRate(display.Name(), 20));
+    std::this_thread::sleep_for(300ms);
+    record.Take(window);
+    std::this_thread::sleep_for(1s);
+    size_t puts = record.Take(window).size();
+    EXPECT_LE(puts, 22u) << "20 Hz";
+    EXPECT_GE(puts, 5u) << "20 Hz";
 }
 
 }  // namespace
