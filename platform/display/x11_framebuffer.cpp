@@ -218,7 +218,8 @@ std::pair<LONG, LONG> Framebuffer::Convert(const RECT& rect) {
 void Framebuffer::Flush() {
     if (!client_) return;
     RECT rect{std::max<LONG>(pending_.left, 0), std::max<LONG>(pending_.top, 0),
-              std::min<LONG>(pending_.right, image_->width), std::min<LONG>(pending_.bottom, image_->height)};
+              std::min<LONG>({pending_.right, image_->width, client_->width}),
+              std::min<LONG>({pending_.bottom, image_->height, client_->height})};
     pending_ = RECT{};
     RECT put{};
     if (rect.left < rect.right && rect.top < rect.bottom) {

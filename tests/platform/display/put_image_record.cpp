@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/record.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -118,11 +119,20 @@ std::vector<PutImage> PutImageRecord::Take(unsigned long window) {
 
 bool PutImageRecord::WaitForWhole(unsigned long window, int width, int height,
                                   std::chrono::milliseconds limit) {
+    // Xlib splits an image larger than a request may be into bands of rows.
+    std::vector<bool> covered(size_t(height), false);
+    int left = height;
     auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
-        for (const PutImage& put : Take(window))
-            if (put.x <= 0 && put.y <= 0 && put.x + put.width >= width && put.y + put.height >= height)
-                return true;
+        for (const PutImage& put : Take(window)) {
+            if (put.x > 0 || put.x + put.width < width) continue;
+            for (int y = std::max(put.y, 0); y < std::min(put.y + put.height, height); ++y)
+                if (!covered[size_t(y)]) {
+                    covered[size_t(y)] = true;
+                    --left;
+                }
+        }
+        if (left == 0) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;

@@ -23,8 +23,9 @@ public:
 
     // The puts into `window` since the last Take, oldest first.
     std::vector<PutImage> Take(unsigned long window);
-    // Waits up to `limit` for a put into `window` that covers `width` x `height` from the
-    // top-left corner; true when one came. The puts it looked at are taken.
+    // Waits up to `limit` for puts into `window` that cover `width` x `height` from the
+    // top-left corner, whole rows at a time; true when they came. The puts it looked at are
+    // taken.
     bool WaitForWhole(unsigned long window, int width, int height, std::chrono::milliseconds limit);
 
     struct Connection;

@@ -36,22 +36,28 @@ void SettleAfterFirstPicture(PutImageRecord& record, unsigned long window) {
     record.Take(window);
 }
 
+// From shared memory, and as plain images where the server offers none.
 TEST(SdlPresentation, OnlyTheRowsThatChangedGoOut) {
-    VirtualDisplay display;
-    ASSERT_TRUE(display.Running());
-    PutImageRecord record(display.Name());
-    ASSERT_TRUE(record.Ok());
-    // Every paint redraws the whole window; only rows 100 to 109 come out different.
-    Child probe = StartProbe(display, "--band");
-    Reaper reaper{probe};
-    unsigned long window = ProbeWindow(display);
-    ASSERT_NE(window, 0u);
-    SettleAfterFirstPicture(record, window);
+    for (bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "MIT-SHM" : "no MIT-SHM");
+        VirtualDisplay display(
+            24, shared ? std::vector<std::string>{} : std::vector<std::string>{"-extension", "MIT-SHM"});
+        ASSERT_TRUE(display.Running());
+        PutImageRecord record(display.Name());
+        ASSERT_TRUE(record.Ok());
+        // Every paint redraws the whole window; only rows 100 to 109 come out different.
+        Child probe = StartProbe(display, "--band");
+        Reaper reaper{probe};
+        unsigned long window = ProbeWindow(display);
+        ASSERT_NE(window, 0u);
+        SettleAfterFirstPicture(record, window);
 
-    std::this_thread::sleep_for(500ms);
-    std::vector<PutImage> puts = record.Take(window);
-    EXPECT_GE(puts.size(), 5u) << "the band changes at every paint";
-    for (const PutImage& put : puts) EXPECT_TRUE(put.y >= 100 && put.y + put.height <= 110) << Describe(puts);
+        std::this_thread::sleep_for(500ms);
+        std::vector<PutImage> puts = record.Take(window);
+        EXPECT_GE(puts.size(), 5u) << "the band changes at every paint";
+        for (const PutImage& put : puts)
+            EXPECT_TRUE(put.y >= 100 && put.y + put.height <= 110) << Describe(puts);
+    }
 }
 
 TEST(SdlPresentation, AnIdleWindowUncoveredGetsItsWholePictureBackAtOnce) {

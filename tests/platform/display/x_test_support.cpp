@@ -78,9 +78,11 @@ int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
     return -1;
 }
 
-VirtualDisplay::VirtualDisplay(int depth) {
-    std::string screen = "1024x768x" + std::to_string(depth);
-    server_ = Spawn({"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}, "");
+VirtualDisplay::VirtualDisplay(int depth, const std::vector<std::string>& options) {
+    std::vector<std::string> command = {
+        "Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x" + std::to_string(depth), "-nolisten", "tcp"};
+    command.insert(command.end(), options.begin(), options.end());
+    server_ = Spawn(command, "");
     std::string number = ReadLine(server_.out);
     if (number.empty()) {
         Kill(SIGKILL);

@@ -35,7 +35,8 @@ int WaitFor(pid_t pid, std::chrono::milliseconds limit = 10s);
 // An Xvfb of its own; the server picks a free display number and tells it (-displayfd).
 class VirtualDisplay {
 public:
-    explicit VirtualDisplay(int depth = 24);
+    // `options` go to Xvfb as they are (such as "-extension MIT-SHM").
+    explicit VirtualDisplay(int depth = 24, const std::vector<std::string>& options = {});
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
