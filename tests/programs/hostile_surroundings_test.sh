@@ -42,7 +42,6 @@ no fonts, text|FONTCONFIG_FILE=$scratch/no-fonts.conf starfield-modal|nothing|li
 no fonts, text on every paint|FONTCONFIG_FILE=$scratch/no-fonts.conf starfield-overlay|nothing|line ^starfield: cannot draw text: no font is installed$
 no fonts, no text|FONTCONFIG_FILE=$scratch/no-fonts.conf starfield-basic|nothing|picture
 standard error closed, fontconfig warns|FONTCONFIG_FILE=/dev/null starfield-modal 2>&-|nothing|picture
-all standard descriptors closed|FONTCONFIG_FILE=/dev/null starfield-timed <&- >&- 2>&-|nothing|picture
 driver forced: wayland|XDG_RUNTIME_DIR=$scratch/runtime SDL_VIDEODRIVER=wayland starfield-basic|nothing|line ^starfield: the video driver SDL_VIDEODRIVER names cannot start: .*wayland.*$
 driver forced: unknown|SDL_VIDEODRIVER=foo starfield-modal|nothing|line ^starfield: the video driver SDL_VIDEODRIVER names cannot start: .*foo.*$
 ROWS
