@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The programs in surroundings that fight them, each with its defined outcome: a picture
 # that stays up and Esc ending it with exit code 0, or one line on standard error and exit
-# code 1. One row per case; a row names its command (environment, program, redirections),
+# code 1. One row per case; a row names the virtual desktop's screen (Xvfb's WxHxDEPTH; a
+# new desktop starts where it changes), its command (environment, program, redirections),
 # what is done to the window once it is up, and the outcome:
 #   picture          a window whose picture is not all black, still running after the
 #                    action, ended by Esc with exit code 0
@@ -13,8 +14,6 @@ shots=$2
 source "$(dirname "$0")/desktop.sh"
 mkdir -p "$shots"
 scratch=$(mktemp -d)
-virtual_desktop_start || fail "no virtual desktop"
-trap 'virtual_desktop_stop; rm -rf "$scratch"' EXIT
 export PATH="$bin:$PATH"
 
 # A font configuration that lists no font at all.
@@ -35,15 +34,15 @@ unmap_map_storm() {
 }
 
 rows=$(cat <<ROWS
-storm basic|starfield-basic|unmap_map_storm|picture
-storm overlay|starfield-overlay|unmap_map_storm|picture
-storm modal|starfield-modal|unmap_map_storm|picture
-no fonts, text|FONTCONFIG_FILE=$scratch/no-fonts.conf starfield-modal|nothing|line ^starfield: cannot draw text: no font is installed$
-no fonts, text on every paint|FONTCONFIG_FILE=$scratch/no-fonts.conf starfield-overlay|nothing|line ^starfield: cannot draw text: no font is installed$
-no fonts, no text|FONTCONFIG_FILE=$scratch/no-fonts.conf starfield-basic|nothing|picture
-standard error closed, fontconfig warns|FONTCONFIG_FILE=/dev/null starfield-modal 2>&-|nothing|picture
-driver forced: wayland|XDG_RUNTIME_DIR=$scratch/runtime SDL_VIDEODRIVER=wayland starfield-basic|nothing|line ^starfield: the video driver SDL_VIDEODRIVER names cannot start: .*wayland.*$
-driver forced: unknown|SDL_VIDEODRIVER=foo starfield-modal|nothing|line ^starfield: the video driver SDL_VIDEODRIVER names cannot start: .*foo.*$
+storm basic|1024x768x24|starfield-basic|unmap_map_storm|picture
+storm overlay|1024x768x24|starfield-overlay|unmap_map_storm|picture
+storm modal|1024x768x24|starfield-modal|unmap_map_storm|picture
+no fonts, text|1024x768x24|FONTCONFIG_FILE=$scratch/no-fonts.conf starfield-modal|nothing|line ^starfield: cannot draw text: no font is installed$
+no fonts, text on every paint|1024x768x24|FONTCONFIG_FILE=$scratch/no-fonts.conf starfield-overlay|nothing|line ^starfield: cannot draw text: no font is installed$
+no fonts, no text|1024x768x24|FONTCONFIG_FILE=$scratch/no-fonts.conf starfield-basic|nothing|picture
+standard error closed, fontconfig warns|1024x768x24|FONTCONFIG_FILE=/dev/null starfield-modal 2>&-|nothing|picture
+driver forced: wayland|1024x768x24|XDG_RUNTIME_DIR=$scratch/runtime SDL_VIDEODRIVER=wayland starfield-basic|nothing|line ^starfield: the video driver SDL_VIDEODRIVER names cannot start: .*wayland.*$
+driver forced: unknown|1024x768x24|SDL_VIDEODRIVER=foo starfield-modal|nothing|line ^starfield: the video driver SDL_VIDEODRIVER names cannot start: .*foo.*$
 ROWS
 )
 
@@ -68,7 +67,14 @@ brightest() {  # WINDOW FILE
     import -window "$1" "$2" 2>/dev/null && convert "$2" -format '%[fx:maxima]' info:
 }
 
-while IFS='|' read -r name command action expect; do
+screen=""
+while IFS='|' read -r name row_screen command action expect; do
+    if [ "$row_screen" != "$screen" ]; then
+        [ -n "$screen" ] && virtual_desktop_stop
+        screen=$row_screen
+        VIRTUAL_DESKTOP_SCREEN=$screen virtual_desktop_start || fail "no virtual desktop with a $screen screen"
+        trap 'virtual_desktop_stop; rm -rf "$scratch"' EXIT
+    fi
     err="$scratch/stderr"
     before=$failures
     start_row "$command" "$err"
