@@ -10,8 +10,8 @@
 // memory on X11; no OpenGL): only the rows of the changed rectangle that differ from what
 // the screen has, nothing while minimised or hidden, and the whole picture again when the
 // window is uncovered or restored. Presents never wait; the window system paces them.
-// On X11 it also asks the window manager for no minimise or maximise buttons, and a lost
-// X connection or an X protocol error ends the process with one line on stderr, exit 1.
+// On X11 it also asks the window manager for no minimise or maximise buttons; X errors are
+// sorted in x11_errors.cpp (a lost connection ends the process with one line, exit 1).
 // Limitations: no mouse input, no resizing, one refresh rate for all windows.
 // Dependencies: SDL2; Xlib for the window-manager hints, frame extents and error handlers.
 #include <SDL.h>
@@ -20,7 +20,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,32 +29,18 @@
 #include <map>
 
 #include "display/display.h"
+#include "x11_errors.h"
 
 namespace display {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void WriteAndExit(const char* line) {
-    ssize_t ignored = write(STDERR_FILENO, line, std::strlen(line));
-    (void)ignored;
-    _exit(1);
-}
-
-[[noreturn]] int DisplayLost(Display*) {
-    WriteAndExit("starfield: the connection to the display was lost\n");
-    _exit(1);
-}
-
-// An error SDL did not expect (it catches the ones it does itself), such as a request on
-// a window another client destroyed: Xlib would print its report and exit.
-int DisplayRefused(Display* display, XErrorEvent* error) {
-    char name[80] = "";
-    XGetErrorText(display, error->error_code, name, sizeof name);
-    char line[160];
-    std::snprintf(line, sizeof line, "starfield: the connection to the display failed (X error: %s)\n", name);
-    WriteAndExit(line);
-    return 0;
+// One line with SDL's own reason, exit code 1: the window system has no error of its own
+// that would tell the user what to change.
+[[noreturn]] void ExitWithSdlReason(const char* what) {
+    std::fprintf(stderr, "starfield: %s: %s\n", what, SDL_GetError());
+    ExitProcess(1);
 }
 
 bool X11Info(SDL_Window* window, SDL_SysWMinfo* info) {
@@ -188,14 +173,14 @@ public:
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // The window surface stays a plain framebuffer, not an OpenGL texture.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0 || SDL_GetNumVideoDisplays() < 1) return false;
+        // A driver the user forced is the one thing to report; SDL knows why it failed.
+        if (SDL_Init(SDL_INIT_VIDEO) != 0 && requested)
+            ExitWithSdlReason("the video driver SDL_VIDEODRIVER names cannot start");
+        if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetNumVideoDisplays() < 1) return false;
         const char* driver = SDL_GetCurrentVideoDriver();
         if (!requested && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
             return false;
-        if (std::strcmp(driver, "x11") == 0) {
-            XSetIOErrorHandler(DisplayLost);
-            XSetErrorHandler(DisplayRefused);
-        }
+        if (std::strcmp(driver, "x11") == 0) x11::SortErrors();
         SDL_AddEventWatch(TakeKeysHeldAtFocus, this);
         SDL_DisplayMode mode;
         rate_ = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0
@@ -226,10 +211,13 @@ public:
         // Until a window manager tells its frame, the client area takes the frame's place.
         POINT origin = ClientOriginIn(w, FrameExtents{});
         w.window = SDL_CreateWindow("", origin.x, origin.y, w.width, w.height, SDL_WINDOW_HIDDEN);
-        if (!w.window) return false;
+        if (!w.window) ExitWithSdlReason("the display cannot make the window");
         AskForCloseButtonOnly(w.window);
         SDL_SysWMinfo info;
-        if (!x_ && X11Info(w.window, &info)) x_ = info.info.x11.display;
+        if (X11Info(w.window, &info)) {
+            x11::OwnWindow(info.info.x11.window);
+            if (!x_) x_ = info.info.x11.display;
+        }
         windows_[handle] = w;
         return true;
     }
@@ -237,6 +225,8 @@ public:
     void RemoveWindow(HWND handle) override {
         auto it = windows_.find(handle);
         if (it == windows_.end()) return;
+        SDL_SysWMinfo info;
+        if (X11Info(it->second.window, &info)) x11::DisownWindow(info.info.x11.window);
         SDL_DestroyWindow(it->second.window);
         windows_.erase(it);
     }
