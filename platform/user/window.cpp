@@ -108,6 +108,7 @@ void RemoveRecord(HWND window) {
     auto& order = CreationOrder();
     order.erase(std::remove(order.begin(), order.end(), window), order.end());
     if (activeWindow == window) activeWindow = nullptr;
+    if (focusLeftFrom == window) focusLeftFrom = nullptr;
     Table().Remove(Key(window));
 }
 
