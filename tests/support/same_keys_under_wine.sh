@@ -89,6 +89,13 @@ run() {
 }
 
 run "$work/native" env -u STARFIELD_DISPLAY "$native" || exit 1
+# The prefix is made (or brought up to date) before the probe starts, so its window comes in
+# time; one left half made by an interrupted run is made again.
+if ! WINEPREFIX="$prefix" WINEDEBUG=-all wineboot -u >/dev/null 2>&1 || ! WINEPREFIX="$prefix" wineserver -w; then
+    rm -rf "$prefix"
+    WINEPREFIX="$prefix" WINEDEBUG=-all wineboot -u >/dev/null 2>&1
+    WINEPREFIX="$prefix" wineserver -w
+fi
 run "$work/wine" env WINEPREFIX="$prefix" WINEDEBUG=-all wine "$windows" || exit 1
 # Wine makes up a Caps Lock press and release when the focus comes back with Caps Lock
 # toggled elsewhere; Windows sends no key message at a focus change.
