@@ -14,14 +14,18 @@ white_share() {  # FILE
 }
 
 for depth in 30 16 15 8; do
-    VIRTUAL_DESKTOP_DEPTH=$depth virtual_desktop_start --no-wm || fail "no virtual screen of depth $depth"
+    VIRTUAL_DESKTOP_SCREEN=1024x768x$depth virtual_desktop_start --no-wm || fail "no virtual screen of depth $depth"
 
     "$bin/starfield-basic" &
     pid=$!
     window=$(find_window "starfield window") || fail "starfield-basic, depth $depth: no window"
-    sleep 1
-    lit=$(lit_share "$window" "$shots/depth$depth-starfield-basic.png")
     # A black window (nothing converted) lights nothing; a wrong conversion lights everything.
+    # A loaded machine may take a while for the first picture.
+    for _ in $(seq 20); do
+        sleep 0.5
+        lit=$(lit_share "$window" "$shots/depth$depth-starfield-basic.png")
+        awk -v l="$lit" 'BEGIN {exit !(l > 0.002 && l < 0.2)}' && break
+    done
     awk -v l="$lit" 'BEGIN {exit !(l > 0.002 && l < 0.2)}' ||
         fail "starfield-basic, depth $depth: $lit of the window is lit"
     send_key "$window" Escape
@@ -31,9 +35,12 @@ for depth in 30 16 15 8; do
     "$bin/starfield-modal" &
     pid=$!
     window=$(find_window "starfield window") || fail "starfield-modal, depth $depth: no window"
-    sleep 1
-    import -window "$window" "$shots/depth$depth-starfield-modal.png"
-    white=$(white_share "$shots/depth$depth-starfield-modal.png")
+    for _ in $(seq 20); do
+        sleep 0.5
+        import -window "$window" "$shots/depth$depth-starfield-modal.png"
+        white=$(white_share "$shots/depth$depth-starfield-modal.png")
+        awk -v w="$white" 'BEGIN {exit !(w > 0.005)}' && break
+    done
     awk -v w="$white" 'BEGIN {exit !(w > 0.005)}' || fail "starfield-modal, depth $depth: no white text ($white)"
     send_key "$window" Escape
     wait_exit $pid
