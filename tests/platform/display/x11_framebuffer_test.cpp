@@ -15,30 +15,29 @@ namespace {
 
 using namespace xtest;
 
-// A mapped 4 x 1 window of the first visual of this class and depth.
-struct TestWindow {
-    Display* x = nullptr;
-    Window window = 0;
-    bool found = false;
-
-    TestWindow(const std::string& display, int visualClass, int depth) {
-        x = XOpenDisplay(display.c_str());
-        if (!x) return;
-        XVisualInfo info;
-        if (!XMatchVisualInfo(x, DefaultScreen(x), depth, visualClass, &info)) return;
-        XSetWindowAttributes attributes{};
-        attributes.colormap = XCreateColormap(x, DefaultRootWindow(x), info.visual, AllocNone);
-        attributes.border_pixel = 0;
-        window = XCreateWindow(x, DefaultRootWindow(x), 0, 0, 4, 1, 0, depth, InputOutput, info.visual,
-                               CWColormap | CWBorderPixel, &attributes);
-        XMapWindow(x, window);
-        XSync(x, False);
-        found = true;
-    }
-    ~TestWindow() {
+// One connection for a test's windows: a server may refuse a connection made right after
+// another one closed.
+struct Connection {
+    Display* x;
+    explicit Connection(const std::string& display) : x(XOpenDisplay(display.c_str())) {}
+    ~Connection() {
         if (x) XCloseDisplay(x);
     }
 };
+
+// A mapped 4 x 1 window of the first visual of this class and depth; 0 without one.
+Window MapTestWindow(Display* x, int visualClass, int depth) {
+    XVisualInfo info;
+    if (!x || !XMatchVisualInfo(x, DefaultScreen(x), depth, visualClass, &info)) return 0;
+    XSetWindowAttributes attributes{};
+    attributes.colormap = XCreateColormap(x, DefaultRootWindow(x), info.visual, AllocNone);
+    attributes.border_pixel = 0;
+    Window window = XCreateWindow(x, DefaultRootWindow(x), 0, 0, 4, 1, 0, depth, InputOutput, info.visual,
+                                  CWColormap | CWBorderPixel, &attributes);
+    XMapWindow(x, window);
+    XSync(x, False);
+    return window;
+}
 
 struct DepthCase {
     int depth;
@@ -57,16 +56,17 @@ TEST(X11Framebuffer, PixelsReachTheServerInTheWindowsFormat) {
         SCOPED_TRACE("depth " + std::to_string(c.depth));
         VirtualDisplay display(c.depth);
         ASSERT_TRUE(display.Running());
-        TestWindow w(display.Name(), TrueColor, c.depth);
-        ASSERT_TRUE(w.found);
+        Connection connection(display.Name());
+        Window window = MapTestWindow(connection.x, TrueColor, c.depth);
+        ASSERT_NE(window, 0u);
         std::string why;
-        auto framebuffer = display::x11::Framebuffer::Create(w.x, w.window, 4, 1, why);
+        auto framebuffer = display::x11::Framebuffer::Create(connection.x, window, 4, 1, why);
         ASSERT_TRUE(framebuffer) << why;
 
         gdi::Surface client(4, 1);
         client.pixels = {0x000000, 0xFFFFFF, 0xFF8001, 0x000000};
         framebuffer->Present(client, client.Bounds(), true);
-        XImage* image = XGetImage(w.x, w.window, 0, 0, 4, 1, AllPlanes, ZPixmap);
+        XImage* image = XGetImage(connection.x, window, 0, 0, 4, 1, AllPlanes, ZPixmap);
         ASSERT_TRUE(image);
         EXPECT_EQ(XGetPixel(image, 0, 0), 0u);
         EXPECT_EQ(XGetPixel(image, 1, 0), c.white);
@@ -78,18 +78,20 @@ TEST(X11Framebuffer, PixelsReachTheServerInTheWindowsFormat) {
 TEST(X11Framebuffer, AWindowWhosePixelsIndexAColourMapIsRefusedWithItsReason) {
     VirtualDisplay display(8);
     ASSERT_TRUE(display.Running());
+    Connection connection(display.Name());
+    ASSERT_TRUE(connection.x);
     for (int visualClass : {StaticGray, GrayScale, StaticColor, PseudoColor}) {
         SCOPED_TRACE("visual class " + std::to_string(visualClass));
-        TestWindow w(display.Name(), visualClass, 8);
-        ASSERT_TRUE(w.found);
+        Window window = MapTestWindow(connection.x, visualClass, 8);
+        ASSERT_NE(window, 0u);
         std::string why;
-        EXPECT_FALSE(display::x11::Framebuffer::Create(w.x, w.window, 4, 1, why));
+        EXPECT_FALSE(display::x11::Framebuffer::Create(connection.x, window, 4, 1, why));
         EXPECT_EQ(why, "the screen's depth-8 pixels are colour-map indices");
     }
-    TestWindow direct(display.Name(), DirectColor, 8);
-    ASSERT_TRUE(direct.found);
+    Window direct = MapTestWindow(connection.x, DirectColor, 8);
+    ASSERT_NE(direct, 0u);
     std::string why;
-    EXPECT_TRUE(display::x11::Framebuffer::Create(direct.x, direct.window, 4, 1, why)) << why;
+    EXPECT_TRUE(display::x11::Framebuffer::Create(connection.x, direct, 4, 1, why)) << why;
 }
 
 }  // namespace
