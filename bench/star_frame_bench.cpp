@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "star_frame.h"
@@ -19,18 +20,19 @@ StarSettings starSettings = {2, 1, 0};
 
 namespace {
 
-// Flies on from wherever the previous run left the pool, so the benchmark sees a field in
-// its steady state rather than the empty first frame.
+// Each size flies on from wherever its previous run left its pool, so the benchmark sees a field
+// in its steady state rather than the empty first frame.
 void RenderFrames(benchmark::State& state, BYTE trailsOn) {
-    static StarPool pool{};
+    static std::map<int64_t, StarPool> pools;
     int width = int(state.range(0)), height = int(state.range(1));
-    starPool = &pool;
+    bool fresh = !pools.count(width);
+    starPool = &pools[width];
     starSettings.trailsOn = trailsOn;
     RECT clientRect = {0, 0, width, height};
     SetFrameGeometry(clientRect);
     WindowStandIn window = CreateWindowStandIn(width, height);
     HBRUSH blackBrush = (HBRUSH)GetStockObject(BLACK_BRUSH);
-    for (int i = 0; i < 200; i++) RenderStarFrame(window.dc, &clientRect, blackBrush);
+    for (int i = 0; fresh && i < 200; i++) RenderStarFrame(window.dc, &clientRect, blackBrush);
     for (auto _ : state) RenderStarFrame(window.dc, &clientRect, blackBrush);
     DestroyWindowStandIn(window);
     starPool = NULL;
