@@ -10,6 +10,11 @@ const StarfieldPage = {
         const display = StarfieldPage.module && StarfieldPage.module.starfieldDisplay;
         return display ? display.shownFrame : 0;
     },
+    // The number of the window's paint the canvas shows (0 before the first).
+    shownPicture() {
+        const display = StarfieldPage.module && StarfieldPage.module.starfieldDisplay;
+        return display ? display.shownPicture : 0;
+    },
 
     start(name, factory) {
         const bare = new URLSearchParams(location.search).has('bare');

@@ -77,7 +77,7 @@ public:
 
     uint32_t RefreshRate() const override { return kRefreshHz; }
 
-    void Present(HWND window, const gdi::Surface& client, const RECT& changed) override {
+    void Present(HWND window, const gdi::Surface& client, const RECT& changed, uint64_t) override {
         State& state = TheState();
         Shown& shown = state.windows[window];
         shown.client = &client;
@@ -136,6 +136,12 @@ void Reset() {
 }
 
 uint64_t Clock() { return TheState().clock; }
+
+void Spend(uint64_t milliseconds) {
+    State& state = TheState();
+    state.clock += milliseconds;
+    Release(state);
+}
 uint64_t PresentCount() { return TheState().presents; }
 RECT LastPresentedRect() { return TheState().lastRect; }
 

@@ -268,7 +268,7 @@ public:
         SDL_FreeSurface(icon);
     }
 
-    void Present(HWND handle, const gdi::Surface& client, const RECT& changed) override {
+    void Present(HWND handle, const gdi::Surface& client, const RECT& changed, uint64_t) override {
         SdlWindow* w = Find(handle);
         if (!w) return;
         w->client = &client;

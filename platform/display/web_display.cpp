@@ -5,17 +5,18 @@
 // client area there, at the client size. A present converts the changed rectangle to the
 // canvas's RGBA bytes and hands it over; the browser's next animation frame
 // (requestAnimationFrame) draws what changed since the frame before, so presents that come
-// faster than frames are merged, never queued. Presents never wait; the window system paces
-// them to the refresh. While the page is hidden nothing is drawn; the whole picture is drawn
+// faster than frames are merged, never queued. Presents never wait; the window system keeps
+// them to one per refresh. While the page is hidden nothing is drawn; the whole picture is drawn
 // again when it shows. Key-down and key-up on the focused canvas, Alt, Shift and Ctrl
 // included, become virtual-key transitions with auto-repeat (the page does not scroll on
 // them); the canvas's focus and blur become focus changes. The page's own title bar shows
 // the title and small icon through Module.onWindowTitle / Module.onWindowIcon, and its
 // close button calls Module.starfieldDisplay.requestClose(), which arrives as a close
 // request. Where the thread would wait, it yields to the browser (Asyncify) until a key
-// arrives or the wait's deadline passes.
-// The page reads Module.starfieldDisplay.presented (presents handed over) and .shownFrame
-// (the present the canvas shows) to tell which frame it sees.
+// arrives or the wait's deadline passes; a thread that never waits yields at its first poll
+// in each animation frame, so the page stays responsive while the program runs free.
+// The page reads Module.starfieldDisplay.presented (presents handed over), .shownFrame (the
+// present the canvas shows) and .shownPicture (the window's paint it shows) to tell what it sees.
 // Limitations: one canvas, so only the window shown last is drawn; no mouse input; the
 // browser tells no refresh rate, so presents are paced at 60 Hz; the keys held when the
 // canvas gains the focus are unknown (none are taken as held).
@@ -53,7 +54,7 @@ EM_JS(int, web_display_open, (), {
         events: [], wake: null, capsLockOn: false,
         pixels: 0, width: 0, height: 0,
         dirty: null, scheduled: false, stale: false,
-        presented: 0, shownFrame: 0,
+        presented: 0, shownFrame: 0, picture: 0, shownPicture: 0,
     };
     // Records: [kind, virtual key, flags]; kinds as InputEvent::Kind.
     const push = (record) => {
@@ -86,6 +87,7 @@ EM_JS(int, web_display_open, (), {
         }
         display.draw(dirty.x, dirty.y, dirty.right - dirty.x, dirty.bottom - dirty.y);
         display.shownFrame = dirty.frame;
+        display.shownPicture = dirty.picture;
     };
     display.schedule = () => {
         // No animation frame comes while the page is hidden; showing it draws everything.
@@ -102,6 +104,7 @@ EM_JS(int, web_display_open, (), {
         display.stale = false;
         display.draw(0, 0, display.width, display.height);
         display.shownFrame = display.presented;
+        display.shownPicture = display.picture;
     };
     display.requestClose = () => push([1, 0, 0]);
     display.close = () => {
@@ -160,16 +163,17 @@ EM_JS(void, web_display_set_icon, (const uint32_t* argb, int width, int height),
 // Hands over a present: `rgba` holds the whole picture, of which the rectangle changed. It
 // is drawn at the next animation frame, with what presents before it changed since then.
 EM_JS(void, web_display_hand_over, (const uint8_t* rgba, int width, int height, int left, int top, int right,
-                                    int bottom), {
+                                    int bottom, double picture), {
     const display = Module.starfieldDisplay;
     display.pixels = rgba;
     display.width = width;
     display.height = height;
     const frame = ++display.presented;
     const before = display.dirty;
-    display.dirty = before ? {frame, x: Math.min(left, before.x), y: Math.min(top, before.y),
+    display.picture = picture;
+    display.dirty = before ? {frame, picture, x: Math.min(left, before.x), y: Math.min(top, before.y),
                               right: Math.max(right, before.right), bottom: Math.max(bottom, before.bottom)}
-                           : {frame, x: left, y: top, right, bottom};
+                           : {frame, picture, x: left, y: top, right, bottom};
     display.schedule();
 });
 
@@ -181,6 +185,13 @@ EM_JS(int, web_display_take_input, (int* records, int capacity), {
         for (let j = 0; j < 3; j++) HEAP32[(records >> 2) + 3 * i + j] = events[i][j];
     events.splice(0, count);
     return count;
+});
+
+// Lets the page run until its next animation frame has begun: the browser handles input and
+// draws the last present there. A hidden page gets no animation frames, so it gets a turn
+// of the event loop instead.
+EM_ASYNC_JS(void, web_display_yield, (), {
+    await new Promise((resolve) => document.hidden ? setTimeout(resolve, 0) : requestAnimationFrame(() => resolve()));
 });
 
 // Returns when input arrives or after `milliseconds` (no limit when negative).
@@ -261,7 +272,7 @@ public:
         web_display_set_icon(image->argb.data(), image->width, image->height);
     }
 
-    void Present(HWND window, const gdi::Surface& client, const RECT& changed) override {
+    void Present(HWND window, const gdi::Surface& client, const RECT& changed, uint64_t picture) override {
         auto it = windows_.find(window);
         if (window != shown_ || it == windows_.end() || client.width != it->second.width ||
             client.height != it->second.height)
@@ -279,10 +290,16 @@ public:
             }
         }
         web_display_hand_over(reinterpret_cast<const uint8_t*>(pixels_.data()), client.width, client.height,
-                              rect.left, rect.top, rect.right, rect.bottom);
+                              rect.left, rect.top, rect.right, rect.bottom, double(picture));
     }
 
+    // A program that never waits still gives the page its turn once per animation frame.
     void Poll(std::vector<InputEvent>& events) override {
+        double now = emscripten_get_now();
+        if (now - lastTurn_ >= 1000.0 / kRefreshHz) {
+            web_display_yield();
+            lastTurn_ = emscripten_get_now();
+        }
         int records[3 * kInputBatch];
         int count;
         do {
@@ -306,12 +323,10 @@ public:
     }
 
     void Wait(std::optional<uint64_t> until) override {
-        if (!until) {
-            web_display_wait(-1);
-            return;
-        }
         uint64_t now = Now();
-        if (*until > now) web_display_wait(double(*until - now));
+        if (until && *until <= now) return;
+        web_display_wait(until ? double(*until - now) : -1);
+        lastTurn_ = emscripten_get_now();
     }
 
 private:
@@ -319,6 +334,7 @@ private:
     HWND shown_ = nullptr;
     std::vector<uint32_t> pixels_;  // RGBA bytes of the shown window's last picture
     double start_ = 0;
+    double lastTurn_ = 0;  // when the page last had its turn
 };
 
 }  // namespace

@@ -17,6 +17,7 @@ struct Script {
     std::multimap<uint64_t, display::InputEvent> byFetch;
     std::map<uint64_t, std::function<void()>> stops;
     std::map<uint64_t, std::function<void()>> looks;
+    uint64_t timePerFetch = 0;
     bool observing = false;
 };
 
@@ -27,6 +28,7 @@ Script& TheScript() {
 
 void OnFetch(uint64_t fetchNumber) {
     Script& script = TheScript();
+    if (script.timePerFetch) display::headless::Spend(script.timePerFetch);
     auto last = script.byFetch.upper_bound(fetchNumber);
     for (auto it = script.byFetch.begin(); it != last; ++it) display::headless::Inject(it->second);
     script.byFetch.erase(script.byFetch.begin(), last);
@@ -74,6 +76,12 @@ std::vector<UINT> HeldKeys(Modifiers modifiers) {
 }  // namespace
 
 void UseHeadlessDisplay() { display::RequestHeadless(); }
+
+void TimePerFetch(uint64_t milliseconds) {
+    UseHeadlessDisplay();
+    Observe();
+    TheScript().timePerFetch = milliseconds;
+}
 
 void KeyDown(When when, UINT virtualKey) { Add(when, Key(virtualKey, true)); }
 void KeyRepeat(When when, UINT virtualKey) { Add(when, Key(virtualKey, true, true)); }

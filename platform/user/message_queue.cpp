@@ -21,7 +21,6 @@ struct Queue {
     int quitCode = 0;
     uint64_t fetches = 0;
     FetchObserver observer;
-    HWND lastPainted = nullptr;  // the window of the last WM_PAINT taken, until a WM_TIMER is
 };
 
 Queue& TheQueue() {
@@ -89,19 +88,14 @@ bool TakeInput(Queue& queue, const Filter& filter, MSG* msg) {
     return false;
 }
 
-enum class Paint { None, Taken, Held };
-
-// A paint after a paint of the same window, with no timer between (input does not count),
-// is a loop that repaints continuously: it waits until what the last one drew is
-// presented, so each paint is one picture on the screen. Only input may come before it
-// meanwhile, as it would anyway. Paints that follow timers keep the timers' pace.
-Paint TakePaint(HWND lastPainted, const Filter& filter, MSG* msg) {
-    if (!filter.Accepts(filter.window, WM_PAINT)) return Paint::None;
+// A paint is never held back: a window that repaints at every fetch paints as fast as its
+// paints are processed, and presenting keeps to its own pace (PresentDueWindows).
+bool TakePaint(const Filter& filter, MSG* msg) {
+    if (!filter.Accepts(filter.window, WM_PAINT)) return false;
     HWND window = WindowNeedingPaint(filter.window);
-    if (!window) return Paint::None;
-    if (window == lastPainted && HasUnpresented(window)) return Paint::Held;
+    if (!window) return false;
     *msg = MakeMessage(window, WM_PAINT, 0, 0);
-    return Paint::Taken;
+    return true;
 }
 
 std::optional<uint64_t> Earliest(std::optional<uint64_t> a, std::optional<uint64_t> b) {
@@ -153,15 +147,7 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) 
         }
         PumpInput(queue);
         if (TakeInput(queue, filter, msg)) return TRUE;
-        Paint paint = TakePaint(queue.lastPainted, filter, msg);
-        if (paint == Paint::Taken) {
-            queue.lastPainted = msg->hwnd;
-            return TRUE;
-        }
-        if (paint == Paint::None && TakeTimer(filter, msg)) {
-            queue.lastPainted = nullptr;
-            return TRUE;
-        }
+        if (TakePaint(filter, msg) || TakeTimer(filter, msg)) return TRUE;
 
         display::Backend* backend = display::Current();
         if (!backend) {
@@ -169,10 +155,11 @@ BOOL WINAPI GetMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax) 
             SetLastError(ERROR_DEVICE_NOT_AVAILABLE);
             return -1;
         }
-        // A held paint comes before every timer, so only the refresh can end its wait.
+        // Nothing to hand out: wait for input, the next timer, or the refresh that presents
+        // what is drawn and not yet shown.
         std::optional<uint64_t> refresh;
-        if (!presented || paint == Paint::Held) refresh = display::NextPresentTime();
-        backend->Wait(paint == Paint::Held ? refresh : Earliest(NextTimerDue(window), refresh));
+        if (!presented) refresh = display::NextPresentTime();
+        backend->Wait(Earliest(NextTimerDue(window), refresh));
     }
 }
 

@@ -201,11 +201,6 @@ void MarkDrawn(HWND window, const RECT& rect) {
                 std::max(area.right, drawn.right), std::max(area.bottom, drawn.bottom)};
 }
 
-bool HasUnpresented(HWND window) {
-    Window* w = LookUpWindow(window);
-    return w && w->visible && !gdi::IsEmptyRect(w->unpresented);
-}
-
 bool PresentDueWindows() {
     display::Backend* backend = display::Current();
     if (!backend) return true;
@@ -222,7 +217,7 @@ bool PresentDueWindows() {
     uint64_t now = backend->Now();
     if (!display::PresentAllowed(now)) return false;
     for (Window* w : drawn) {
-        backend->Present(w->handle, w->client, w->unpresented);
+        backend->Present(w->handle, w->client, w->unpresented, w->paintCount);
         w->unpresented = RECT{};
     }
     display::NotePresented(now);

@@ -34,7 +34,10 @@ TEST(RealLoop, EveryAutoRepeatedPageUpRaisesTheSpeed) {
 
 #if !MODAL_HOST
 TEST(RealLoop, AlwaysPendingPaintKeepsEveryTimerAwayAndTheWindowOneRed) {
-    RunLook look = LookAtFetch(300, [] { ProgramEntry(); });
+    RunLook look = LookAtFetch(300, [] {
+        harness::TimePerFetch(5);
+        ProgramEntry();
+    });
     ASSERT_TRUE(look.stopped) << look.errors;
     EXPECT_EQ(look.paints, 300u) << "a paint at every fetch";
     EXPECT_GT(look.clock, 1000u) << "both timers were due many times";

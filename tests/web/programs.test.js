@@ -49,7 +49,8 @@ function toolFrame(frame, keys) {
     try {
         const args = ['--size', '486x312', '--frames', String(frame), '--ppm', dir, '--dump', String(frame)];
         if (keys) args.push('--keys', keys);
-        const lines = execFileSync(frameTool, args, {encoding: 'utf8'}).trim().split('\n');
+        // A line per frame: thousands of them for a program that paints as fast as it can.
+        const lines = execFileSync(frameTool, args, {encoding: 'utf8', maxBuffer: 1 << 28}).trim().split('\n');
         const ppm = fs.readFileSync(path.join(dir, `frame_${frame}.ppm`));
         const header = ppm.toString('latin1', 0, 20).match(/^P6\s+\d+\s+\d+\s+255\s/)[0];
         return {hash: lines[frame - 1].split(' ')[1], rgb: ppm.subarray(header.length)};
@@ -80,7 +81,8 @@ describe('starfield-basic', () => {
         const page = await open('starfield-basic');
         await waitForFrame(page, 20);
         const canvas = await readCanvas(page);
-        assert.equal(sha256(canvas.rgb), toolFrame(canvas.frame).hash, `frame ${canvas.frame}`);
+        assert.ok(canvas.picture >= canvas.frame, `present ${canvas.frame} shows paint ${canvas.picture}`);
+        assert.equal(sha256(canvas.rgb), toolFrame(canvas.picture).hash, `paint ${canvas.picture}`);
         await page.close();
     });
 
@@ -91,14 +93,14 @@ describe('starfield-basic', () => {
         const shown = await page.evaluate(() => StarfieldPage.shownFrame());
         await waitForFrame(page, shown + 30);
         const fast = await readCanvas(page);
-        const sameFrameAtStartSpeed = toolFrame(fast.frame);
+        const sameFrameAtStartSpeed = toolFrame(fast.picture);
         assert.ok(litPixels(fast) > 1.5 * litPixels(sameFrameAtStartSpeed),
                   `${litPixels(fast)} lit pixels at ten steps faster, ${litPixels(sameFrameAtStartSpeed)} at the start speed`);
 
         await page.keyboard.press('T');
         await waitForFrame(page, fast.frame + 30);
         const dots = await readCanvas(page);
-        const trailsAtThatSpeed = toolFrame(dots.frame, Array(10).fill('1:PRIOR').join(','));
+        const trailsAtThatSpeed = toolFrame(dots.picture, Array(10).fill('1:PRIOR').join(','));
         assert.ok(litPixels(dots) < litPixels(trailsAtThatSpeed) / 2,
                   `${litPixels(dots)} lit pixels as dots, ${litPixels(trailsAtThatSpeed)} with trails`);
         await page.close();

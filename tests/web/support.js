@@ -65,13 +65,14 @@ async function waitForFrame(page, frame, timeout = 10000) {
     await page.waitForFunction((n) => StarfieldPage.shownFrame() >= n, {timeout}, frame);
 }
 
-// The canvas pixels as RGB bytes and the number of the present they show, read at one moment.
+// The canvas pixels as RGB bytes, the number of the present and of the window's paint they
+// show, read at one moment.
 async function readCanvas(page) {
-    const {frame, width, height, rgba} = await page.evaluate(() => {
+    const {frame, picture, width, height, rgba} = await page.evaluate(() => {
         const canvas = document.getElementById('canvas');
         const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-        return {frame: StarfieldPage.shownFrame(), width: canvas.width, height: canvas.height,
-                rgba: Array.from(image.data)};
+        return {frame: StarfieldPage.shownFrame(), picture: StarfieldPage.shownPicture(),
+                width: canvas.width, height: canvas.height, rgba: Array.from(image.data)};
     });
     const rgb = Buffer.alloc(width * height * 3);
     for (let i = 0, j = 0; i < rgba.length; i += 4) {
@@ -79,7 +80,7 @@ async function readCanvas(page) {
         rgb[j++] = rgba[i + 1];
         rgb[j++] = rgba[i + 2];
     }
-    return {frame, width, height, rgb};
+    return {frame, picture, width, height, rgb};
 }
 
 const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');

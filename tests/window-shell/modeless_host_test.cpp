@@ -1,5 +1,6 @@
-// The modeless host's own start-up: the class record it registers for the main window. Its
-// own executable, so no test has registered a class of that name before the host runs.
+// The modeless host's own start-up: the class record it registers for the main window, and
+// its loop's paints. Its own executable, so no test has registered a class of that name
+// before the host runs.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -13,7 +14,11 @@
 
 StarSettings starSettings = {2, 1, 0};
 
+uint64_t paints = 0, erases = 0;
+
 LRESULT CALLBACK StarfieldWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) ++paints;
+    if (message == WM_ERASEBKGND) ++erases;
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -53,6 +58,21 @@ TEST(ModelessHost, RegistersTheMainWindowClassRecord) {
         {"brush", 1},
     };
     for (const auto& [field, value] : expected) EXPECT_EQ(run.Value(field), std::to_string(value)) << field;
+}
+
+// The loop invalidates without erase: after the first paint, which showing the window asked
+// to erase, the background brush is never painted between frames.
+TEST(ModelessHost, TheLoopPaintsAtEveryFetchWithoutErasing) {
+    harness::ChildResult run = harness::RunInChild([] {
+        harness::StopAtFetch(200, [] {
+            harness::Report("paints", paints);
+            harness::Report("erases", erases);
+        });
+        ProgramEntry();
+    });
+    ASSERT_TRUE(run.stopped) << run.errorOutput;
+    EXPECT_EQ(run.Value("paints"), "200") << "one in UpdateWindow, one at each of the 199 fetches before";
+    EXPECT_EQ(run.Value("erases"), "1");
 }
 
 }  // namespace

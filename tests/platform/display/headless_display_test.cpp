@@ -1,5 +1,5 @@
-// The headless display: presentation paced at a virtual 60 Hz refresh, only what was drawn,
-// nothing while minimised,
+// The headless display: paints that never wait, presents at most one per virtual 60 Hz
+// refresh, only what was drawn, nothing while minimised,
 // the end of a thread that would wait for ever, the choice of backend and its closing at
 // process exit.
 #include <cstdlib>
@@ -14,8 +14,6 @@ namespace windowtest {
 namespace {
 
 using HeadlessDisplayTest = WindowSystemTest;
-
-uint64_t RefreshTime(uint64_t frames) { return (frames * 1000 + 59) / 60; }
 
 // A paint handler that fills what it is asked to paint.
 void PaintWithBrush(COLORREF color) {
@@ -40,27 +38,48 @@ uint64_t Repaint(HWND window) {
     return harness::Clock();
 }
 
-TEST_F(HeadlessDisplayTest, AContinuouslyRepaintedWindowShowsOneFramePerRefresh) {
-    PaintWithBrush(RGB(9, 99, 199));
+// Painting never waits for the screen: a window that repaints at every fetch gets as many
+// paints as its paints' cost allows, and the screen one picture per refresh, the latest.
+TEST_F(HeadlessDisplayTest, AContinuouslyRepaintedWindowPaintsManyTimesPerRefreshAndPresentsOnce) {
+    int shade = 0;
+    SetHandler([&shade](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (message != WM_PAINT) return std::nullopt;
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        HBRUSH brush = CreateSolidBrush(RGB(shade % 256, 99, 199));
+        FillRect(dc, &paint.rcPaint, brush);
+        DeleteObject(brush);
+        EndPaint(window, &paint);
+        return 0;
+    });
     HWND window = CreateTestDialog();
     Repaint(window);
-    uint64_t frames = harness::FrameCount();
-    uint64_t refresh = 0;
-    for (int i = 1; i <= 120; ++i) {
-        // Each paint waits for the refresh that shows the one before.
-        ASSERT_EQ(Repaint(window), RefreshTime(++refresh)) << i;
-        ASSERT_EQ(harness::FrameCount(), frames + uint64_t(i));
-    }
     PresentPending();
-    EXPECT_EQ(harness::FrameCount(), frames + 121);
-    const gdi::Surface* shown = harness::PresentedPixels(window);
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->pixels, harness::ClientPixels(window)->pixels);
+    const uint64_t start = harness::Clock(), frames = harness::FrameCount();
+    uint64_t presentedAt = frames;
+    int presentsWithTheLatestPicture = 0;
+    // Ten paints a millisecond, for 200 ms.
+    for (shade = 1; shade <= 2000; ++shade) {
+        if (shade % 10 == 0) display::headless::Spend(1);
+        ASSERT_EQ(Repaint(window), start + uint64_t(shade / 10)) << "paint " << shade << " waited";
+        if (harness::FrameCount() == presentedAt) continue;
+        presentedAt = harness::FrameCount();
+        // Presented at this fetch: the picture the paint before it drew.
+        if (harness::PresentedPixels(window)->pixels[0] ==
+            gdi::PixelFromColor(RGB((shade - 1) % 256, 99, 199)))
+            ++presentsWithTheLatestPicture;
+    }
+    const uint64_t refreshes = (start + 200) * 60 / 1000 - start * 60 / 1000;
+    EXPECT_EQ(harness::FrameCount() - frames, refreshes);
+    EXPECT_EQ(presentsWithTheLatestPicture, int(refreshes));
+    EXPECT_EQ(harness::PaintCount(window), 1u + 2000u);
 
     // Nothing drawn, nothing presented, however long it waits.
+    PresentPending();
+    const uint64_t drawn = harness::FrameCount();
     SetTimer(window, 1, 100, nullptr);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Fetch().message, UINT(WM_TIMER));
-    EXPECT_EQ(harness::FrameCount(), frames + 121);
+    EXPECT_EQ(harness::FrameCount(), drawn);
 }
 
 TEST_F(HeadlessDisplayTest, OnlyTheRectangleDrawnIsPresented) {
@@ -100,9 +119,10 @@ TEST_F(HeadlessDisplayTest, AMinimisedWindowPaintsOnButShowsItsLastPictureOnlyWh
     for (int i = 0; i < 30; ++i) {
         color = RGB(i, 2, 3);
         Repaint(window);
+        display::headless::Spend(10);
     }
     EXPECT_EQ(harness::FrameCount(), frames);
-    EXPECT_GE(harness::Clock() - before, 29u * 1000 / 60) << "the paints kept the refresh's pace";
+    EXPECT_EQ(harness::Clock() - before, 300u) << "a paint waited";
     display::headless::SetMinimised(window, false);
     PresentPending();
     EXPECT_EQ(harness::FrameCount(), frames + 1);

@@ -233,9 +233,8 @@ TEST(SdlWindow, TheWindowHasTheClientSizeTitleIconAndTakesKeysAndCloseRequests) 
     unsigned long long paints = 0, milliseconds = 0;
     std::string summary = ReadLine(probe.out);
     ASSERT_EQ(std::sscanf(summary.c_str(), "paints %llu ms %llu", &paints, &milliseconds), 2) << summary;
-    // Presents are paced at the refresh, so paints come at most once per 60 Hz frame.
-    EXPECT_LE(paints, milliseconds * 66 / 1000 + 10) << summary;
-    EXPECT_GT(paints, 0u);
+    // Nothing holds a paint back for the screen: far more paints than refreshes.
+    EXPECT_GT(paints, 3 * (milliseconds * 60 / 1000 + 1)) << summary;
     EXPECT_EQ(WaitFor(probe.pid), 0) << ReadAll(probe.err);
 }
 

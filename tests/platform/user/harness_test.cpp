@@ -52,6 +52,7 @@ TEST(Harness, TheChildsExitCodeAndErrorOutputComeBack) {
             if (message == WM_DESTROY) PostQuitMessage(9);
             return std::nullopt;
         });
+        harness::TimePerFetch(1);
         harness::RequestClose(harness::AtTime(500));
         fputs("scenario started\n", stderr);
         RunLoopOf(CreateTestDialog());

@@ -36,6 +36,7 @@ TEST_F(MessageQueueTest, FetchTakesPostedThenQuitThenInputThenPaintThenTimer) {
 TEST_F(MessageQueueTest, APaintAlwaysPendingStarvesTimersButPostedAndInputMessagesGetThrough) {
     HWND window = CreateTestDialog();
     SetTimer(window, 1, 10, nullptr);
+    harness::TimePerFetch(20);
     harness::KeyDown(harness::AtFetch(50), 'T');
     std::map<UINT, int> seen;
     for (int i = 1; i <= 200; ++i) {

@@ -65,10 +65,12 @@ public:
     // Puts the changed rectangle of the client pixels on the screen without waiting for
     // anything; callers pace it (PresentAllowed). `client` stays valid until RemoveWindow,
     // so the backend may show the whole picture again on its own (uncovered, restored).
-    // Nothing reaches the screen while the window is minimised or hidden.
-    virtual void Present(HWND window, const gdi::Surface& client, const RECT& changed) = 0;
+    // Nothing reaches the screen while the window is minimised or hidden. `picture` numbers
+    // the window's pictures (its paints so far), so a display can tell which one it shows.
+    virtual void Present(HWND window, const gdi::Surface& client, const RECT& changed, uint64_t picture) = 0;
 
-    // Appends what arrived since the last call; never blocks.
+    // Appends what arrived since the last call; never waits for input. (In a browser it also
+    // gives the page its turn, once per animation frame.)
     virtual void Poll(std::vector<InputEvent>& events) = 0;
     // Blocks until input may be there or the clock reaches `until` (no limit when empty).
     virtual void Wait(std::optional<uint64_t> until) = 0;

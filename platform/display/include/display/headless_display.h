@@ -30,6 +30,9 @@ void SetIdleHandler(std::function<void()> handler);
 void SetMinimised(HWND window, bool minimised);
 
 uint64_t Clock();
+// Moves the virtual clock on by the time work takes (a paint, say); the clock otherwise
+// moves only when the thread waits.
+void Spend(uint64_t milliseconds);
 uint64_t PresentCount();
 // The rectangle the last present put on the screen.
 RECT LastPresentedRect();

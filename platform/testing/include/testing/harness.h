@@ -57,6 +57,9 @@ constexpr Modifiers kShift{false, true, false, false};
 constexpr Modifiers kCapsLock{false, false, false, true};
 
 void UseHeadlessDisplay();
+// Each GetMessageA call moves the virtual clock on by this much as it starts, as the work of
+// a loop that never waits would (0, the default: the clock moves only while the thread waits).
+void TimePerFetch(uint64_t milliseconds);
 // Single transitions, nothing else around them.
 void KeyDown(When when, UINT virtualKey);
 void KeyRepeat(When when, UINT virtualKey);  // auto-repeat of a held key

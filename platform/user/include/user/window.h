@@ -79,8 +79,6 @@ RECT FrameAroundClient(POINT clientOrigin, SIZE clientSize, DWORD style);
 
 // Adds a rectangle of client pixels drawn (or about to be) to what the next present shows.
 void MarkDrawn(HWND window, const RECT& rect);
-// Whether the window has drawn pixels the screen does not show yet.
-bool HasUnpresented(HWND window);
 // Presents what every visible window drew once a refresh has begun since the last present;
 // false when something drawn still waits for the next refresh.
 bool PresentDueWindows();
