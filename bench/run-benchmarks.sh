@@ -45,7 +45,19 @@ prefix_pids() {  # PREFIX [EXCEPT_PID]
     local d
     for d in /proc/[0-9]*; do
         [ "${d#/proc/}" = "${2:-}" ] && continue
-        tr '\0' '\n' <"$d/environ" 2>/dev/null | grep -qx "WINEPREFIX=$1" && echo "${d#/proc/}"
+        { tr '\0' '\n' <"$d/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$1" && echo "${d#/proc/}"
+    done
+}
+
+# The step file's line, "STEPS SECONDS"; it is empty for a moment while the program rewrites it,
+# and the Windows build ends it with CR LF.
+read_steps() {  # FILE
+    local _ line
+    for _ in $(seq 50); do
+        { read -r line <"$1"; } 2>/dev/null
+        line=${line%$'\r'}
+        [ -n "$line" ] && echo "$line" && return
+        sleep 0.01
     done
 }
 
@@ -81,7 +93,7 @@ measure() {  # BUILD(native|wine) PROGRAM OUT
         local _ p=""
         for _ in $(seq 100); do
             for p in $(pgrep -f "$exe.exe"); do
-                tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$prefix" && break 2
+                { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$prefix" && break 2
             done
             p=""
             sleep 0.05
@@ -91,13 +103,13 @@ measure() {  # BUILD(native|wine) PROGRAM OUT
     sleep "$warm_up_seconds"
     [ -n "$prefix" ] && mapfile -t rest < <(prefix_pids "$prefix" "$pid")
     local t0 t1 cpu0 cpu1 rest0=0 rest1=0 steps0="" steps1="" elapsed cpu rss pss
-    [ -n "$steps_file" ] && read -r steps0 < <(cat "$steps_file" 2>/dev/null)
+    [ -n "$steps_file" ] && steps0=$(read_steps "$steps_file")
     t0=$(now) cpu0=$(cpu_ticks "$pid")
     [ ${#rest[@]} -gt 0 ] && rest0=$(sum_ticks "${rest[@]}")
     sleep "$window_seconds"
     t1=$(now) cpu1=$(cpu_ticks "$pid")
     [ ${#rest[@]} -gt 0 ] && rest1=$(sum_ticks "${rest[@]}")
-    [ -n "$steps_file" ] && read -r steps1 < <(cat "$steps_file" 2>/dev/null)
+    [ -n "$steps_file" ] && steps1=$(read_steps "$steps_file")
     elapsed=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')
     cpu=$(share "$cpu0" "$cpu1" "$elapsed")
     read -r rss pss < <(memory_kib "$pid")
@@ -107,7 +119,7 @@ measure() {  # BUILD(native|wine) PROGRAM OUT
         read -r rest_rss rest_pss < <(memory_kib "${rest[@]}")
         rss="$rss+$(mib "$rest_rss")" pss="$pss+$(mib "$rest_pss")"
     fi
-    # Each line of the step file is "STEPS SECONDS" by the program's own clock.
+    # Steps and seconds are the program's own count and clock.
     if [ -n "$steps0" ] && [ -n "$steps1" ]; then
         steps=$(echo "$steps0 $steps1" | awk '{ if ($4 > $2) printf "%.0f", ($3 - $1) / ($4 - $2); else print "n/a" }')
     fi
