@@ -32,6 +32,7 @@ void RequestHeadless(bool headless) { headlessRequested = headless; }
 Backend* Open() {
     if (!openAttempted) {
         openAttempted = true;
+        kernel::OpenClosedStandardDescriptors();
 #ifdef __EMSCRIPTEN__
         openBackend = HeadlessRequested() ? OpenHeadlessBackend() : OpenWebBackend();
 #else

@@ -4,23 +4,23 @@
 // driver SDL_VIDEODRIVER names; without either there is no display. Each
 // top-level window is an SDL window of exactly the client size, not resizable, its frame
 // (the window manager's, or none) centred where the window system puts its frame; the
-// title and icon follow the window's. Keys become virtual-key transitions with
-// auto-repeat, focus changes carry the keys held then, the frame's close button is a close
+// title and icon follow the window's. On X11 keys and focus come from the X server's own
+// events (x11_keys.cpp): every transition with the server's modifiers, focus changes with
+// the keys held then; elsewhere from SDL's key events. The frame's close button is a close
 // request. Pictures go out through SDL's window surface (a software framebuffer, shared
 // memory on X11; no OpenGL): only the rows of the changed rectangle that differ from what
 // the screen has, nothing while minimised or hidden, and the whole picture again when the
 // window is uncovered or restored. Presents never wait; the window system paces them.
-// On X11 it also asks the window manager for no minimise or maximise buttons, and a lost
-// X connection or an X protocol error ends the process with one line on stderr, exit 1.
+// On X11 it also asks the window manager for no minimise or maximise buttons; X errors are
+// sorted in x11_errors.cpp (a lost connection ends the process with one line, exit 1).
 // Limitations: no mouse input, no resizing, one refresh rate for all windows.
-// Dependencies: SDL2; Xlib for the window-manager hints, frame extents and error handlers.
+// Dependencies: SDL2; Xlib for the window-manager hints, frame extents, keys and error handlers.
 #include <SDL.h>
 #include <SDL_syswm.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,32 +30,19 @@
 #include <map>
 
 #include "display/display.h"
+#include "x11_errors.h"
+#include "x11_keys.h"
 
 namespace display {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void WriteAndExit(const char* line) {
-    ssize_t ignored = write(STDERR_FILENO, line, std::strlen(line));
-    (void)ignored;
-    _exit(1);
-}
-
-[[noreturn]] int DisplayLost(Display*) {
-    WriteAndExit("starfield: the connection to the display was lost\n");
-    _exit(1);
-}
-
-// An error SDL did not expect (it catches the ones it does itself), such as a request on
-// a window another client destroyed: Xlib would print its report and exit.
-int DisplayRefused(Display* display, XErrorEvent* error) {
-    char name[80] = "";
-    XGetErrorText(display, error->error_code, name, sizeof name);
-    char line[160];
-    std::snprintf(line, sizeof line, "starfield: the connection to the display failed (X error: %s)\n", name);
-    WriteAndExit(line);
-    return 0;
+// One line with SDL's own reason, exit code 1: the window system has no error of its own
+// that would tell the user what to change.
+[[noreturn]] void ExitWithSdlReason(const char* what) {
+    std::fprintf(stderr, "starfield: %s: %s\n", what, SDL_GetError());
+    ExitProcess(1);
 }
 
 bool X11Info(SDL_Window* window, SDL_SysWMinfo* info) {
@@ -115,37 +102,90 @@ FrameExtents FrameExtentsOf(SDL_Window* window) {
     return extents;
 }
 
-UINT VirtualKeyOf(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) return UINT('A' + (key - SDLK_a));
-    if (key >= SDLK_0 && key <= SDLK_9) return UINT('0' + (key - SDLK_0));
-    if (key >= SDLK_F1 && key <= SDLK_F12) return UINT(VK_F1 + (key - SDLK_F1));
-    switch (key) {
-        case SDLK_ESCAPE: return VK_ESCAPE;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER: return VK_RETURN;
-        case SDLK_TAB: return VK_TAB;
-        case SDLK_BACKSPACE: return VK_BACK;
-        case SDLK_SPACE: return VK_SPACE;
-        case SDLK_PAGEUP: return VK_PRIOR;
-        case SDLK_PAGEDOWN: return VK_NEXT;
-        case SDLK_HOME: return VK_HOME;
-        case SDLK_END: return VK_END;
-        case SDLK_LEFT: return VK_LEFT;
-        case SDLK_RIGHT: return VK_RIGHT;
-        case SDLK_UP: return VK_UP;
-        case SDLK_DOWN: return VK_DOWN;
-        case SDLK_INSERT: return VK_INSERT;
-        case SDLK_DELETE: return VK_DELETE;
-        case SDLK_PAUSE: return VK_PAUSE;
-        case SDLK_LSHIFT:
-        case SDLK_RSHIFT: return VK_SHIFT;
-        case SDLK_LCTRL:
-        case SDLK_RCTRL: return VK_CONTROL;
-        case SDLK_LALT:
-        case SDLK_RALT: return VK_MENU;
-        case SDLK_CAPSLOCK: return VK_CAPITAL;
-    }
-    return 0;
+// The toolkit's keys, where the X server's own are not at hand (Wayland): the virtual key,
+// and for the numpad's keys (whose virtual keys follow NumLock) their place.
+struct ToolkitKey {
+    UINT virtualKey = 0;
+    BYTE scanCode = 0;  // 0: the virtual key's usual place
+    bool extended = false;
+};
+
+struct KeypadKey {
+    SDL_Keycode key;
+    UINT withNumLock, without;
+    BYTE scanCode;
+};
+constexpr KeypadKey kKeypad[] = {
+    {SDLK_KP_0, VK_NUMPAD0, VK_INSERT, 0x52},      {SDLK_KP_1, VK_NUMPAD0 + 1, VK_END, 0x4F},
+    {SDLK_KP_2, VK_NUMPAD0 + 2, VK_DOWN, 0x50},    {SDLK_KP_3, VK_NUMPAD0 + 3, VK_NEXT, 0x51},
+    {SDLK_KP_4, VK_NUMPAD0 + 4, VK_LEFT, 0x4B},    {SDLK_KP_5, VK_NUMPAD0 + 5, VK_CLEAR, 0x4C},
+    {SDLK_KP_6, VK_NUMPAD0 + 6, VK_RIGHT, 0x4D},   {SDLK_KP_7, VK_NUMPAD0 + 7, VK_HOME, 0x47},
+    {SDLK_KP_8, VK_NUMPAD0 + 8, VK_UP, 0x48},      {SDLK_KP_9, VK_NUMPAD0 + 9, VK_PRIOR, 0x49},
+    {SDLK_KP_PERIOD, VK_DECIMAL, VK_DELETE, 0x53},
+};
+
+struct Mapped {
+    SDL_Keycode key;
+    UINT virtualKey;
+};
+constexpr Mapped kToolkitKeys[] = {
+    {SDLK_ESCAPE, VK_ESCAPE},
+    {SDLK_RETURN, VK_RETURN},
+    {SDLK_TAB, VK_TAB},
+    {SDLK_BACKSPACE, VK_BACK},
+    {SDLK_SPACE, VK_SPACE},
+    {SDLK_PAGEUP, VK_PRIOR},
+    {SDLK_PAGEDOWN, VK_NEXT},
+    {SDLK_HOME, VK_HOME},
+    {SDLK_END, VK_END},
+    {SDLK_LEFT, VK_LEFT},
+    {SDLK_RIGHT, VK_RIGHT},
+    {SDLK_UP, VK_UP},
+    {SDLK_DOWN, VK_DOWN},
+    {SDLK_INSERT, VK_INSERT},
+    {SDLK_DELETE, VK_DELETE},
+    {SDLK_PAUSE, VK_PAUSE},
+    {SDLK_PRINTSCREEN, VK_SNAPSHOT},
+    {SDLK_SCROLLLOCK, VK_SCROLL},
+    {SDLK_NUMLOCKCLEAR, VK_NUMLOCK},
+    {SDLK_CAPSLOCK, VK_CAPITAL},
+    {SDLK_LSHIFT, VK_LSHIFT},
+    {SDLK_RSHIFT, VK_RSHIFT},
+    {SDLK_LCTRL, VK_LCONTROL},
+    {SDLK_RCTRL, VK_RCONTROL},
+    {SDLK_LALT, VK_LMENU},
+    {SDLK_RALT, VK_RMENU},
+    {SDLK_LGUI, VK_LWIN},
+    {SDLK_RGUI, VK_RWIN},
+    {SDLK_APPLICATION, VK_APPS},
+    {SDLK_SEMICOLON, VK_OEM_1},
+    {SDLK_EQUALS, VK_OEM_PLUS},
+    {SDLK_COMMA, VK_OEM_COMMA},
+    {SDLK_MINUS, VK_OEM_MINUS},
+    {SDLK_PERIOD, VK_OEM_PERIOD},
+    {SDLK_SLASH, VK_OEM_2},
+    {SDLK_BACKQUOTE, VK_OEM_3},
+    {SDLK_LEFTBRACKET, VK_OEM_4},
+    {SDLK_BACKSLASH, VK_OEM_5},
+    {SDLK_RIGHTBRACKET, VK_OEM_6},
+    {SDLK_QUOTE, VK_OEM_7},
+    {SDLK_LESS, VK_OEM_102},
+    {SDLK_KP_MULTIPLY, VK_MULTIPLY},
+    {SDLK_KP_PLUS, VK_ADD},
+    {SDLK_KP_MINUS, VK_SUBTRACT},
+    {SDLK_KP_DIVIDE, VK_DIVIDE},
+};
+
+ToolkitKey ToolkitKeyOf(SDL_Keycode key, bool numLockOn) {
+    if (key >= SDLK_a && key <= SDLK_z) return {UINT('A' + (key - SDLK_a))};
+    if (key >= SDLK_0 && key <= SDLK_9) return {UINT('0' + (key - SDLK_0))};
+    if (key >= SDLK_F1 && key <= SDLK_F12) return {UINT(VK_F1 + (key - SDLK_F1))};
+    if (key == SDLK_KP_ENTER) return {VK_RETURN, 0x1C, true};
+    for (const KeypadKey& k : kKeypad)
+        if (k.key == key) return {numLockOn ? k.withNumLock : k.without, k.scanCode, false};
+    for (const Mapped& m : kToolkitKeys)
+        if (m.key == key) return {m.virtualKey};
+    return {};
 }
 
 struct SdlWindow {
@@ -157,6 +197,7 @@ struct SdlWindow {
     const gdi::Surface* client = nullptr;  // the window system's pixels, from the last present
     SDL_Surface* shown = nullptr;          // the window surface that holds what the screen has
     bool wholeDue = false;                 // the screen lacks part of the last picture
+    ::Window xWindow = 0;                  // on X11
 };
 
 bool SamePixels(const SDL_Surface* surface) {
@@ -188,14 +229,14 @@ public:
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // The window surface stays a plain framebuffer, not an OpenGL texture.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0 || SDL_GetNumVideoDisplays() < 1) return false;
+        // A driver the user forced is the one thing to report; SDL knows why it failed.
+        if (SDL_Init(SDL_INIT_VIDEO) != 0 && requested)
+            ExitWithSdlReason("the video driver SDL_VIDEODRIVER names cannot start");
+        if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetNumVideoDisplays() < 1) return false;
         const char* driver = SDL_GetCurrentVideoDriver();
         if (!requested && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
             return false;
-        if (std::strcmp(driver, "x11") == 0) {
-            XSetIOErrorHandler(DisplayLost);
-            XSetErrorHandler(DisplayRefused);
-        }
+        if (std::strcmp(driver, "x11") == 0) x11::SortErrors();
         SDL_AddEventWatch(TakeKeysHeldAtFocus, this);
         SDL_DisplayMode mode;
         rate_ = SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0
@@ -226,10 +267,18 @@ public:
         // Until a window manager tells its frame, the client area takes the frame's place.
         POINT origin = ClientOriginIn(w, FrameExtents{});
         w.window = SDL_CreateWindow("", origin.x, origin.y, w.width, w.height, SDL_WINDOW_HIDDEN);
-        if (!w.window) return false;
+        if (!w.window) ExitWithSdlReason("the display cannot make the window");
         AskForCloseButtonOnly(w.window);
         SDL_SysWMinfo info;
-        if (!x_ && X11Info(w.window, &info)) x_ = info.info.x11.display;
+        if (X11Info(w.window, &info)) {
+            x11::OwnWindow(info.info.x11.window);
+            w.xWindow = info.info.x11.window;
+            if (!x_) {
+                x_ = info.info.x11.display;
+                keys_ = std::make_unique<X11Keys>(x_);
+                SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+            }
+        }
         windows_[handle] = w;
         return true;
     }
@@ -237,6 +286,7 @@ public:
     void RemoveWindow(HWND handle) override {
         auto it = windows_.find(handle);
         if (it == windows_.end()) return;
+        if (it->second.xWindow) x11::DisownWindow(it->second.xWindow);
         SDL_DestroyWindow(it->second.window);
         windows_.erase(it);
     }
@@ -280,12 +330,18 @@ public:
         SDL_PumpEvents();
         SDL_Event event;
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-            if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+            if (event.type == SDL_SYSWMEVENT && keys_) {
+                if (event.syswm.msg->subsystem == SDL_SYSWM_X11)
+                    TakeX11Event(event.syswm.msg->msg.x11.event, events);
+            } else if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && !keys_) {
                 InputEvent input;
                 // Keys before SDL takes the focus in (it waits a little for that) come
                 // without a window: they go to the active one.
                 input.window = event.key.windowID ? HandleOf(event.key.windowID) : nullptr;
-                input.virtualKey = VirtualKeyOf(event.key.keysym.sym);
+                ToolkitKey key = ToolkitKeyOf(event.key.keysym.sym, (event.key.keysym.mod & KMOD_NUM) != 0);
+                input.virtualKey = key.virtualKey;
+                input.scanCode = key.scanCode;
+                input.extended = key.extended;
                 input.down = event.type == SDL_KEYDOWN;
                 input.repeat = event.key.repeat != 0;
                 if ((input.window || !event.key.windowID) && input.virtualKey) events.push_back(input);
@@ -303,6 +359,7 @@ public:
                         break;
                     }
                     case SDL_WINDOWEVENT_FOCUS_GAINED: {
+                        if (keys_) break;
                         InputEvent input = keysAtFocus_;
                         input.window = handle;
                         events.push_back(input);
@@ -310,6 +367,7 @@ public:
                     }
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_CLOSE: {
+                        if (keys_ && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) break;
                         InputEvent input;
                         input.kind = event.window.event == SDL_WINDOWEVENT_CLOSE
                                          ? InputEvent::Kind::Close
@@ -337,6 +395,52 @@ public:
     }
 
 private:
+    // The server's own key and focus events, in the order it sent them. A focus change
+    // made by a keyboard grab (the window manager's Alt+Tab) is not one yet; the keys held
+    // when the focus comes in arrive in the KeymapNotify that follows its FocusIn.
+    void TakeX11Event(const XEvent& event, std::vector<InputEvent>& events) {
+        auto real = [](const XFocusChangeEvent& focus) {
+            return focus.mode != NotifyGrab && focus.mode != NotifyUngrab && focus.detail != NotifyInferior &&
+                   focus.detail != NotifyPointer;
+        };
+        switch (event.type) {
+            case KeyPress:
+            case KeyRelease:
+                if (HWND handle = HandleOfX(event.xkey.window))
+                    if (std::optional<InputEvent> input = keys_->KeyEvent(event.xkey)) {
+                        input->window = handle;
+                        events.push_back(*input);
+                    }
+                break;
+            case FocusIn:
+                if (real(event.xfocus)) focusComing_ = HandleOfX(event.xfocus.window);
+                break;
+            case KeymapNotify:
+                if (focusComing_) {
+                    InputEvent input = keys_->FocusGained(event.xkeymap);
+                    input.window = focusComing_;
+                    events.push_back(input);
+                    focusComing_ = nullptr;
+                }
+                break;
+            case FocusOut:
+                if (HWND handle = HandleOfX(event.xfocus.window); handle && real(event.xfocus)) {
+                    if (focusComing_ == handle) focusComing_ = nullptr;
+                    InputEvent input;
+                    input.kind = InputEvent::Kind::FocusLost;
+                    input.window = handle;
+                    events.push_back(input);
+                }
+                break;
+        }
+    }
+
+    HWND HandleOfX(::Window window) const {
+        for (const auto& [handle, w] : windows_)
+            if (w.xWindow == window) return handle;
+        return nullptr;
+    }
+
     // Poll has just taken everything SDL and Xlib had, so only the connection can bring
     // more: one blocking poll until the exact deadline, where SDL's own wait would pump
     // again and wake on whole milliseconds.
@@ -433,7 +537,8 @@ private:
         const Uint8* pressed = SDL_GetKeyboardState(&count);
         for (int code = 0; code < count; ++code)
             if (pressed[code])
-                if (UINT key = VirtualKeyOf(SDL_GetKeyFromScancode(SDL_Scancode(code)))) input.held.set(key);
+                if (UINT key = ToolkitKeyOf(SDL_GetKeyFromScancode(SDL_Scancode(code)), true).virtualKey)
+                    input.held.set(key);
         input.capsLockOn = (SDL_GetModState() & KMOD_CAPS) != 0;
         return 0;
     }
@@ -454,7 +559,9 @@ private:
     InputEvent keysAtFocus_;  // of the last focus gained
     Clock::time_point start_;
     uint32_t rate_ = 60;
-    Display* x_ = nullptr;  // the X connection, once a window is on it
+    Display* x_ = nullptr;           // the X connection, once a window is on it
+    std::unique_ptr<X11Keys> keys_;  // on X: keys and focus from the server's own events
+    HWND focusComing_ = nullptr;     // FocusIn seen, its KeymapNotify not yet
 };
 
 }  // namespace

@@ -6,15 +6,18 @@
 // canvas's RGBA bytes and hands it over; the browser's next animation frame
 // (requestAnimationFrame) draws what changed since the frame before, so presents that come
 // faster than frames are merged, never queued. Presents never wait; the window system keeps
-// them to one per refresh. While the page is hidden nothing is drawn; the whole picture is drawn
-// again when it shows. Key-down and key-up on the focused canvas, Alt, Shift and Ctrl
-// included, become virtual-key transitions with auto-repeat (the page does not scroll on
-// them); the canvas's focus and blur become focus changes. The page's own title bar shows
-// the title and small icon through Module.onWindowTitle / Module.onWindowIcon, and its
-// close button calls Module.starfieldDisplay.requestClose(), which arrives as a close
-// request. Where the thread would wait, it yields to the browser (Asyncify) until a key
-// arrives or the wait's deadline passes; a thread that never waits yields at its first poll
-// in each animation frame, so the page stays responsive while the program runs free.
+// them to one per refresh. While the page is hidden nothing is drawn; the whole picture is
+// drawn again when it shows. Key-down and key-up on the focused canvas become virtual-key
+// transitions with auto-repeat, their places on a PC keyboard and the modifiers the event
+// tells, every key of a PC keyboard as on the desktop (the page does not scroll on them);
+// Tab, F5 and Ctrl or Meta chords stay the browser's, so the focus can leave by keyboard
+// and the page can be reloaded. The canvas's focus and blur become focus changes. The
+// page's own title bar shows the title and small icon through Module.onWindowTitle /
+// Module.onWindowIcon, and its close button calls Module.starfieldDisplay.requestClose(),
+// which arrives as a close request. Where the thread would wait, it yields to the browser
+// (Asyncify) until a key arrives or the wait's deadline passes; a thread that never waits
+// yields at its first poll in each animation frame, so the page stays responsive while the
+// program runs free.
 // The page reads Module.starfieldDisplay.presented (presents handed over), .shownFrame (the
 // present the canvas shows) and .shownPicture (the window's paint it shows) to tell what it sees.
 // Limitations: one canvas, so only the window shown last is drawn; no mouse input; the
@@ -35,20 +38,51 @@
 EM_JS(int, web_display_open, (), {
     const canvas = Module.canvas;
     if (!canvas || !canvas.getContext) return 0;
-    const virtualKeys = {
-        Escape: 0x1B, Enter: 0x0D, NumpadEnter: 0x0D, Tab: 0x09, Backspace: 0x08, Space: 0x20,
-        PageUp: 0x21, PageDown: 0x22, End: 0x23, Home: 0x24, ArrowLeft: 0x25, ArrowUp: 0x26,
-        ArrowRight: 0x27, ArrowDown: 0x28, Insert: 0x2D, Delete: 0x2E, Pause: 0x13,
-        ShiftLeft: 0x10, ShiftRight: 0x10, ControlLeft: 0x11, ControlRight: 0x11,
-        AltLeft: 0x12, AltRight: 0x12, CapsLock: 0x14,
+    // Virtual keys by the key's place (KeyboardEvent.code), each with its set-1 scan code;
+    // 0x100 marks the extended keys.
+    const places = {
+        Escape: [0x1B, 0x01], Backquote: [0xC0, 0x29], Minus: [0xBD, 0x0C], Equal: [0xBB, 0x0D],
+        Backspace: [0x08, 0x0E], Tab: [0x09, 0x0F], BracketLeft: [0xDB, 0x1A], BracketRight: [0xDD, 0x1B],
+        Enter: [0x0D, 0x1C], ControlLeft: [0xA2, 0x1D], Semicolon: [0xBA, 0x27], Quote: [0xDE, 0x28],
+        ShiftLeft: [0xA0, 0x2A], Backslash: [0xDC, 0x2B], Comma: [0xBC, 0x33], Period: [0xBE, 0x34],
+        Slash: [0xBF, 0x35], ShiftRight: [0xA1, 0x36], AltLeft: [0xA4, 0x38], Space: [0x20, 0x39],
+        CapsLock: [0x14, 0x3A], IntlBackslash: [0xE2, 0x56], F11: [0x7A, 0x57], F12: [0x7B, 0x58],
+        NumLock: [0x90, 0x145], ScrollLock: [0x91, 0x46], Pause: [0x13, 0x45],
+        NumpadMultiply: [0x6A, 0x37], NumpadSubtract: [0x6D, 0x4A], NumpadAdd: [0x6B, 0x4E],
+        NumpadEnter: [0x0D, 0x11C], NumpadDivide: [0x6F, 0x135], ControlRight: [0xA3, 0x11D],
+        AltRight: [0xA5, 0x138], PrintScreen: [0x2C, 0x137], Home: [0x24, 0x147], ArrowUp: [0x26, 0x148],
+        PageUp: [0x21, 0x149], ArrowLeft: [0x25, 0x14B], ArrowRight: [0x27, 0x14D], End: [0x23, 0x14F],
+        ArrowDown: [0x28, 0x150], PageDown: [0x22, 0x151], Insert: [0x2D, 0x152], Delete: [0x2E, 0x153],
+        MetaLeft: [0x5B, 0x15B], MetaRight: [0x5C, 0x15C], OSLeft: [0x5B, 0x15B], OSRight: [0x5C, 0x15C],
+        ContextMenu: [0x5D, 0x15D],
     };
-    const virtualKeyOf = (code) => {
-        if (/^Key[A-Z]$/.test(code)) return code.charCodeAt(3);
-        if (/^Digit[0-9]$/.test(code)) return code.charCodeAt(5);
+    // The numpad's keys by NumLock, which the page sees in the character they type: a digit
+    // (or the decimal sign) with it on, the navigation key without.
+    const numpad = {
+        Numpad0: [0x60, 0x2D, 0x52], Numpad1: [0x61, 0x23, 0x4F], Numpad2: [0x62, 0x28, 0x50],
+        Numpad3: [0x63, 0x22, 0x51], Numpad4: [0x64, 0x25, 0x4B], Numpad5: [0x65, 0x0C, 0x4C],
+        Numpad6: [0x66, 0x27, 0x4D], Numpad7: [0x67, 0x24, 0x47], Numpad8: [0x68, 0x26, 0x48],
+        Numpad9: [0x69, 0x21, 0x49], NumpadDecimal: [0x6E, 0x2E, 0x53],
+    };
+    const letterScan = 'QWERTYUIOP....ASDFGHJKL.....ZXCVBNM';
+    // [virtual key, scan code with 0x100 for extended], or null for a key a PC has not.
+    const keyOf = (e) => {
+        const code = e.code;
+        if (/^Key[A-Z]$/.test(code)) return [code.charCodeAt(3), 0x10 + letterScan.indexOf(code[3])];
+        if (/^Digit[0-9]$/.test(code)) return [code.charCodeAt(5), code[5] === '0' ? 0x0B : 0x01 + +code[5]];
         const f = /^F([0-9]+)$/.exec(code);
-        if (f && +f[1] >= 1 && +f[1] <= 12) return 0x70 + (+f[1] - 1);
-        return virtualKeys[code] || 0;
+        if (f && +f[1] >= 1 && +f[1] <= 10) return [0x70 + (+f[1] - 1), 0x3B + (+f[1] - 1)];
+        if (numpad[code]) {
+            const [on, off, scan] = numpad[code];
+            return [/^[0-9.,]$/.test(e.key) ? on : off, scan];
+        }
+        return places[code] || null;
     };
+    // The browser's own keys stay the browser's: Tab moves the focus on, F5 reloads, and
+    // so do Ctrl or Meta with a key (Ctrl+R, Ctrl+L, Ctrl+W). The rest are the program's.
+    const browsersOwn = (e) => e.code === 'Tab' || e.code === 'F5' ||
+        ((e.ctrlKey || e.metaKey) && !/^(Control|Meta|OS)(Left|Right)$/.test(e.code));
+    const modifierCode = /^(Shift|Control|Alt)(Left|Right)$/;
     const display = {
         canvas, context: canvas.getContext('2d', {alpha: false}),
         events: [], wake: null, capsLockOn: false,
@@ -56,18 +90,24 @@ EM_JS(int, web_display_open, (), {
         dirty: null, scheduled: false, stale: false,
         presented: 0, shownFrame: 0, picture: 0, shownPicture: 0,
     };
-    // Records: [kind, virtual key, flags]; kinds as InputEvent::Kind.
+    // Records: [kind, virtual key, flags]; kinds as InputEvent::Kind, flags as kDown and the
+    // rest in web_display.cpp.
+    const kModifiersKnown = 4, kShift = 8, kControl = 16, kAlt = 32, kWin = 64, kCapsLock = 128;
     const push = (record) => {
         display.events.push(record);
         if (display.wake) display.wake();
     };
     const onKey = (e) => {
-        const key = virtualKeyOf(e.code);
+        const key = keyOf(e);
         if (!key) return;
-        // Browser shortcuts with Ctrl or Meta stay the browser's.
-        if (!e.ctrlKey && !e.metaKey) e.preventDefault();
+        if (!browsersOwn(e)) e.preventDefault();
         display.capsLockOn = e.getModifierState('CapsLock');
-        push([0, key, (e.type === 'keydown' ? 1 : 0) | (e.repeat ? 2 : 0)]);
+        // The event tells the modifiers held; a modifier's own event tells them after it,
+        // so it leaves the runtime's own.
+        const modifiers = modifierCode.test(e.code) ? 0 : kModifiersKnown |
+            (e.shiftKey ? kShift : 0) | (e.ctrlKey ? kControl : 0) | (e.altKey ? kAlt : 0) |
+            (e.metaKey ? kWin : 0) | (display.capsLockOn ? kCapsLock : 0);
+        push([0, key[0], (e.type === 'keydown' ? 1 : 0) | (e.repeat ? 2 : 0) | modifiers | (key[1] << 16)]);
     };
     const onFocus = () => push([2, 0, display.capsLockOn ? 1 : 0]);
     const onBlur = () => push([3, 0, 0]);
@@ -213,8 +253,11 @@ namespace display {
 namespace {
 
 constexpr int kInputBatch = 64;
-// Flags of a key record; of a focus record, kDown means Caps Lock is on.
-constexpr int kDown = 1, kRepeat = 2;
+// Flags of a key record: down, repeat, the modifiers the event told (when kModifiersKnown),
+// and the scan code from bit 16 (with 0x100 for an extended key). Of a focus record, kDown
+// means Caps Lock is on.
+constexpr int kDown = 1, kRepeat = 2, kModifiersKnown = 4, kShift = 8, kControl = 16, kAlt = 32, kWin = 64,
+              kCapsLock = 128;
 constexpr uint32_t kRefreshHz = 60;
 
 struct WebWindow {
@@ -311,9 +354,16 @@ public:
                 input.kind = InputEvent::Kind(record[0]);
                 input.window = shown_;
                 if (input.kind == InputEvent::Kind::Key) {
+                    int flags = record[2];
                     input.virtualKey = UINT(record[1]);
-                    input.down = (record[2] & kDown) != 0;
-                    input.repeat = (record[2] & kRepeat) != 0;
+                    input.down = (flags & kDown) != 0;
+                    input.repeat = (flags & kRepeat) != 0;
+                    input.scanCode = BYTE(flags >> 16);
+                    input.extended = ((flags >> 16) & 0x100) != 0;
+                    if (flags & kModifiersKnown)
+                        input.server = ServerModifiers{(flags & kShift) != 0, (flags & kControl) != 0,
+                                                       (flags & kAlt) != 0, (flags & kWin) != 0,
+                                                       (flags & kCapsLock) != 0};
                 } else if (input.kind == InputEvent::Kind::FocusGained) {
                     input.capsLockOn = (record[2] & kDown) != 0;
                 }

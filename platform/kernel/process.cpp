@@ -1,5 +1,9 @@
-// GetCommandLineA, GetCurrentProcess and ExitProcess.
+// GetCommandLineA, GetCurrentProcess and ExitProcess, and the standard descriptors of a
+// window-system client.
 #include "kernel/process.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +35,13 @@ std::vector<std::string> ProcessArguments() {
 }  // namespace
 
 void AtProcessExit(ExitHandler handler) { ExitHandlers().push_back(handler); }
+
+void OpenClosedStandardDescriptors() {
+    // Opening takes the lowest free number, which is the one just found closed.
+    for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor)
+        if (fcntl(descriptor, F_GETFD) == -1)
+            open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+}
 
 std::string CommandLineFromArguments(const std::vector<std::string>& arguments) {
     std::string line;

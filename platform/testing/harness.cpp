@@ -103,6 +103,12 @@ void PressKey(When when, UINT virtualKey, Modifiers modifiers) {
     pressCapsLock();
 }
 
+void KeyWithServerModifiers(When when, UINT virtualKey, bool down, Modifiers server) {
+    display::InputEvent event = Key(virtualKey, down);
+    event.server = display::ServerModifiers{server.shift, server.control, server.alt, false, server.capsLock};
+    Add(when, event);
+}
+
 void LoseFocus(When when) {
     display::InputEvent event;
     event.kind = display::InputEvent::Kind::FocusLost;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "font_cache.h"
+#include "font_matching.h"
 
 namespace gdi {
 
@@ -24,6 +26,13 @@ constexpr StockFont kStockFonts[] = {
     {SYSTEM_FONT, 16, FW_BOLD, "System"},
     {DEFAULT_GUI_FONT, -11, FW_NORMAL, "MS Shell Dlg"},
 };
+
+// Text is part of what the program shows: without any font to draw it in, the program
+// cannot be what it is, so it ends as a start without a window does.
+[[noreturn]] void ExitWithoutFonts() {
+    std::fputs("starfield: cannot draw text: no font is installed\n", stderr);
+    ExitProcess(1);
+}
 
 // Registered before main, so DCs made before the first font call hold the system font too.
 [[maybe_unused]] const FontTable& registeredAtStart = Fonts();
@@ -56,6 +65,7 @@ FontFace* SelectedFace(DeviceContext& dc) {
     if (!font) font = Fonts().Find(Fonts().StockObject(SYSTEM_FONT));
     if (!font) return nullptr;
     if (!font->face) font->face = RealizeFont(font->logical);
+    if (!font->face && !MatchFontFile(FontRequest{})) ExitWithoutFonts();
     return font->face.get();
 }
 

@@ -29,7 +29,8 @@ public:
 FontTable& Fonts();
 
 // The face text on `dc` uses: its selected font's, or the system font's for a DC made before
-// fonts existed. Null when no font can be realised.
+// fonts existed. Null when the font cannot be realised; with no font installed at all the
+// process ends with one line on standard error and exit code 1.
 FontFace* SelectedFace(DeviceContext& dc);
 
 }  // namespace gdi

@@ -86,8 +86,10 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
                 PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
             return 0;
         case WM_SYSKEYUP:
-            // Alt pressed and released alone asks for the window menu; there is none to open.
-            if (wParam == VK_MENU) SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+            // F10, or an Alt pressed and released alone (no other Alt still held, so no Alt
+            // context), asks for the window menu; there is none to open.
+            if ((wParam == VK_MENU || wParam == VK_F10) && !(lParam & (LPARAM(1) << 29)))
+                SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
             return 0;
         case WM_SYSCHAR: SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam)); return 0;
     }

@@ -7,12 +7,40 @@
 namespace user {
 namespace {
 
-struct KeyState {
-    std::bitset<256> down;
-    std::bitset<256> toggled;  // flips at each press, as GetKeyState's low bit
-    bool altAlone = false;     // Alt went down and no other key since
+// The generic code of a modifier the messages carry, and its two sides.
+struct Sides {
+    UINT generic, left, right;
+};
+constexpr Sides kModifierSides[] = {
+    {VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
+    {VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
+    {VK_MENU, VK_LMENU, VK_RMENU},
+};
 
-    bool Held(UINT key) const { return down[key]; }
+// Shift, Ctrl and Alt are kept by side; a generic code names the left side.
+UINT SidedKey(UINT key) {
+    for (const Sides& s : kModifierSides)
+        if (key == s.generic) return s.left;
+    return key;
+}
+
+UINT GenericKey(UINT key) {
+    for (const Sides& s : kModifierSides)
+        if (key == s.left || key == s.right) return s.generic;
+    return key;
+}
+
+struct KeyState {
+    std::bitset<256> down;     // by side for Shift, Ctrl and Alt
+    std::bitset<256> toggled;  // flips at each press, as GetKeyState's low bit
+    bool altAlone = false;     // an Alt went down with no Alt held and no other key since
+
+    // Either side for a generic modifier code.
+    bool Held(UINT key) const {
+        for (const Sides& s : kModifierSides)
+            if (key == s.generic) return down[s.left] || down[s.right];
+        return down[key];
+    }
 };
 
 KeyState& Keys() {
@@ -20,12 +48,44 @@ KeyState& Keys() {
     return keys;
 }
 
-// Rows of the US keyboard in scan-code order.
-constexpr const char* kLetterRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-constexpr BYTE kLetterRowStart[] = {0x10, 0x1E, 0x2C};
+// A modifier the server says is up is up on both sides; one it says is down and that is
+// up here went down on the left, the side a single key of that kind has.
+void FollowServer(KeyState& keys, const display::ServerModifiers& server) {
+    const std::pair<UINT, bool> modifiers[] = {
+        {VK_SHIFT, server.shift}, {VK_CONTROL, server.control}, {VK_MENU, server.alt}};
+    for (const auto& [generic, held] : modifiers) {
+        if (held == keys.Held(generic)) continue;
+        UINT left = SidedKey(generic);
+        keys.down[left] = held;
+        keys.down[left + 1] = false;
+        if (!held && generic == VK_MENU) keys.altAlone = false;
+    }
+    if (!server.win) keys.down[VK_LWIN] = keys.down[VK_RWIN] = false;
+    keys.toggled[VK_CAPITAL] = server.capsLockOn;
+}
 
-// Characters of the digit row with Shift, '0' to '9'.
-constexpr const char kShiftedDigits[] = ")!@#$%^&*(";
+// The key state this event meets: the runtime's own, corrected to the server's.
+KeyState StateBefore(const display::InputEvent& event) {
+    KeyState keys = Keys();
+    if (event.server) FollowServer(keys, *event.server);
+    return keys;
+}
+
+// Characters of the US layout: without and with Shift, for the keys that type one.
+struct Typed {
+    UINT virtualKey;
+    char plain, shifted;
+};
+constexpr Typed kTyped[] = {
+    {'0', '0', ')'},          {'1', '1', '!'},          {'2', '2', '@'},           {'3', '3', '#'},
+    {'4', '4', '$'},          {'5', '5', '%'},          {'6', '6', '^'},           {'7', '7', '&'},
+    {'8', '8', '*'},          {'9', '9', '('},          {VK_OEM_1, ';', ':'},      {VK_OEM_PLUS, '=', '+'},
+    {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'}, {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},
+    {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},     {VK_OEM_5, '\\', '|'},     {VK_OEM_6, ']', '}'},
+    {VK_OEM_7, '\'', '"'},    {VK_OEM_102, '\\', '|'},  {VK_MULTIPLY, '*', '*'},   {VK_ADD, '+', '+'},
+    {VK_SUBTRACT, '-', '-'},  {VK_DECIMAL, '.', '.'},   {VK_DIVIDE, '/', '/'},     {VK_SPACE, ' ', ' '},
+    {VK_RETURN, '\r', '\r'},  {VK_ESCAPE, 0x1B, 0x1B},  {VK_BACK, 0x08, 0x08},     {VK_TAB, '\t', '\t'},
+};
 
 char CharacterOf(UINT virtualKey, const KeyState& keys) {
     if (virtualKey >= 'A' && virtualKey <= 'Z') {
@@ -33,56 +93,102 @@ char CharacterOf(UINT virtualKey, const KeyState& keys) {
         bool upper = keys.Held(VK_SHIFT) != keys.toggled[VK_CAPITAL];
         return char(upper ? virtualKey : virtualKey - 'A' + 'a');
     }
-    if (virtualKey >= '0' && virtualKey <= '9')
-        return keys.Held(VK_SHIFT) ? kShiftedDigits[virtualKey - '0'] : char(virtualKey);
-    switch (virtualKey) {
-        case VK_SPACE: return ' ';
-        case VK_RETURN: return '\r';
-        case VK_ESCAPE: return 0x1B;
-        case VK_BACK: return 0x08;
-        case VK_TAB: return '\t';
-    }
+    if (virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD9) return char('0' + virtualKey - VK_NUMPAD0);
+    for (const Typed& t : kTyped)
+        if (t.virtualKey == virtualKey) return keys.Held(VK_SHIFT) ? t.shifted : t.plain;
     return 0;
 }
 
-// Scan code (set 1) and extended-key flag of a virtual key; 0 for keys not listed.
+// Scan code (set 1) and extended-key flag of a virtual key where a PC keyboard usually has
+// it (the numpad's keys by their NumLock-on codes); 0 for keys not listed.
 struct ScanCode {
     BYTE code = 0;
     bool extended = false;
 };
 
-ScanCode ScanCodeOf(UINT virtualKey) {
+struct KeyPlace {
+    UINT virtualKey;
+    ScanCode scan;
+};
+constexpr KeyPlace kPlaces[] = {
+    {'0', {0x0B}},
+    {VK_F11, {0x57}},
+    {VK_F12, {0x58}},
+    {VK_ESCAPE, {0x01}},
+    {VK_BACK, {0x0E}},
+    {VK_TAB, {0x0F}},
+    {VK_RETURN, {0x1C}},
+    {VK_LCONTROL, {0x1D}},
+    {VK_RCONTROL, {0x1D, true}},
+    {VK_LSHIFT, {0x2A}},
+    {VK_RSHIFT, {0x36}},
+    {VK_LMENU, {0x38}},
+    {VK_RMENU, {0x38, true}},
+    {VK_SPACE, {0x39}},
+    {VK_CAPITAL, {0x3A}},
+    {VK_NUMLOCK, {0x45, true}},
+    {VK_SCROLL, {0x46}},
+    {VK_PAUSE, {0x45}},
+    {VK_SNAPSHOT, {0x37, true}},
+    {VK_HOME, {0x47, true}},
+    {VK_UP, {0x48, true}},
+    {VK_PRIOR, {0x49, true}},
+    {VK_LEFT, {0x4B, true}},
+    {VK_RIGHT, {0x4D, true}},
+    {VK_END, {0x4F, true}},
+    {VK_DOWN, {0x50, true}},
+    {VK_NEXT, {0x51, true}},
+    {VK_INSERT, {0x52, true}},
+    {VK_DELETE, {0x53, true}},
+    {VK_LWIN, {0x5B, true}},
+    {VK_RWIN, {0x5C, true}},
+    {VK_APPS, {0x5D, true}},
+    {VK_OEM_MINUS, {0x0C}},
+    {VK_OEM_PLUS, {0x0D}},
+    {VK_OEM_4, {0x1A}},
+    {VK_OEM_6, {0x1B}},
+    {VK_OEM_1, {0x27}},
+    {VK_OEM_7, {0x28}},
+    {VK_OEM_3, {0x29}},
+    {VK_OEM_5, {0x2B}},
+    {VK_OEM_COMMA, {0x33}},
+    {VK_OEM_PERIOD, {0x34}},
+    {VK_OEM_2, {0x35}},
+    {VK_OEM_102, {0x56}},
+    {VK_MULTIPLY, {0x37}},
+    {VK_SUBTRACT, {0x4A}},
+    {VK_ADD, {0x4E}},
+    {VK_DECIMAL, {0x53}},
+    {VK_DIVIDE, {0x35, true}},
+    {VK_CLEAR, {0x4C}},
+    {VK_NUMPAD0, {0x52}},
+    {VK_NUMPAD0 + 1, {0x4F}},
+    {VK_NUMPAD0 + 2, {0x50}},
+    {VK_NUMPAD0 + 3, {0x51}},
+    {VK_NUMPAD0 + 4, {0x4B}},
+    {VK_NUMPAD0 + 5, {0x4C}},
+    {VK_NUMPAD0 + 6, {0x4D}},
+    {VK_NUMPAD0 + 7, {0x47}},
+    {VK_NUMPAD0 + 8, {0x48}},
+    {VK_NUMPAD0 + 9, {0x49}},
+};
+
+// Rows of the US keyboard in scan-code order.
+constexpr const char* kLetterRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+constexpr BYTE kLetterRowStart[] = {0x10, 0x1E, 0x2C};
+
+ScanCode UsualScanCodeOf(UINT virtualKey) {
     for (size_t row = 0; row < 3; ++row)
         for (size_t i = 0; kLetterRows[row][i]; ++i)
             if (UINT(kLetterRows[row][i]) == virtualKey) return {BYTE(kLetterRowStart[row] + i), false};
     if (virtualKey >= '1' && virtualKey <= '9') return {BYTE(0x02 + virtualKey - '1'), false};
     if (virtualKey >= VK_F1 && virtualKey <= VK_F10) return {BYTE(0x3B + virtualKey - VK_F1), false};
-    switch (virtualKey) {
-        case '0': return {0x0B, false};
-        case VK_F11: return {0x57, false};
-        case VK_F12: return {0x58, false};
-        case VK_ESCAPE: return {0x01, false};
-        case VK_BACK: return {0x0E, false};
-        case VK_TAB: return {0x0F, false};
-        case VK_RETURN: return {0x1C, false};
-        case VK_CONTROL: return {0x1D, false};
-        case VK_SHIFT: return {0x2A, false};
-        case VK_MENU: return {0x38, false};
-        case VK_SPACE: return {0x39, false};
-        case VK_CAPITAL: return {0x3A, false};
-        case VK_HOME: return {0x47, true};
-        case VK_UP: return {0x48, true};
-        case VK_PRIOR: return {0x49, true};
-        case VK_LEFT: return {0x4B, true};
-        case VK_RIGHT: return {0x4D, true};
-        case VK_END: return {0x4F, true};
-        case VK_DOWN: return {0x50, true};
-        case VK_NEXT: return {0x51, true};
-        case VK_INSERT: return {0x52, true};
-        case VK_DELETE: return {0x53, true};
-    }
+    for (const KeyPlace& place : kPlaces)
+        if (place.virtualKey == virtualKey) return place.scan;
     return {};
 }
+
+bool IsAlt(UINT key) { return key == VK_LMENU || key == VK_RMENU; }
 
 }  // namespace
 
@@ -96,27 +202,32 @@ bool MessageFromInput(const display::InputEvent& event, MSG* msg) {
         msg->lParam = 0;
         return true;
     }
-    UINT key = event.virtualKey & 0xFF;
-    const KeyState& keys = Keys();
+    UINT key = SidedKey(event.virtualKey & 0xFF);
+    const KeyState keys = StateBefore(event);
     // A modifier counts as held during its own press, not during its release.
-    auto held = [&](UINT modifier) { return key == modifier ? event.down : keys.Held(modifier); };
+    auto held = [&](UINT modifier) {
+        for (const Sides& s : kModifierSides)
+            if (modifier == s.generic && (key == s.left || key == s.right))
+                return event.down || keys.down[key == s.left ? s.right : s.left];
+        return keys.Held(modifier);
+    };
     bool alt = held(VK_MENU);
     // Alt makes system keys unless Ctrl is held too; F10 and a press of Alt are system
     // keys, and so is Alt's release when nothing was pressed with it.
-    bool system = (alt && !held(VK_CONTROL)) || key == VK_F10 || (key == VK_MENU && event.down) ||
-                  (key == VK_MENU && keys.altAlone);
-    bool wasDown = event.repeat || keys.Held(key);
+    bool system = (alt && !held(VK_CONTROL)) || key == VK_F10 || (IsAlt(key) && event.down) ||
+                  (IsAlt(key) && keys.altAlone);
+    bool wasDown = event.repeat || keys.down[key];
     if (event.down)
         msg->message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
     else
         msg->message = system ? WM_SYSKEYUP : WM_KEYUP;
-    ScanCode scan = ScanCodeOf(key);
+    ScanCode scan = event.scanCode ? ScanCode{event.scanCode, event.extended} : UsualScanCodeOf(key);
     DWORD bits = 1u | (DWORD(scan.code) << 16);
     if (scan.extended) bits |= 1u << 24;
     if (alt) bits |= 1u << 29;
     if (!event.down || wasDown) bits |= 1u << 30;
     if (!event.down) bits |= 1u << 31;
-    msg->wParam = key;
+    msg->wParam = GenericKey(key);
     msg->lParam = LPARAM(bits);
     return true;
 }
@@ -124,10 +235,13 @@ bool MessageFromInput(const display::InputEvent& event, MSG* msg) {
 void NoteInputTaken(const display::InputEvent& event) {
     if (event.kind != display::InputEvent::Kind::Key) return;
     KeyState& keys = Keys();
-    UINT key = event.virtualKey & 0xFF;
-    if (event.down) keys.altAlone = key == VK_MENU && (keys.altAlone || !event.repeat);
-    if (!event.down && key == VK_MENU) keys.altAlone = false;
-    if (event.down && !keys.down[key]) keys.toggled.flip(key);
+    keys = StateBefore(event);
+    UINT key = SidedKey(event.virtualKey & 0xFF);
+    if (event.down)
+        keys.altAlone = IsAlt(key) && (!keys.Held(VK_MENU) || (keys.down[key] && keys.altAlone));
+    else if (IsAlt(key))
+        keys.altAlone = false;
+    if (event.down && !keys.down[key]) keys.toggled.flip(GenericKey(key));
     keys.down[key] = event.down;
 }
 
@@ -136,8 +250,12 @@ bool ApplyFocusChange(const display::InputEvent& event) {
     if (event.kind != Kind::FocusGained && event.kind != Kind::FocusLost) return false;
     KeyState& keys = Keys();
     bool gained = event.kind == Kind::FocusGained;
-    keys.down = gained ? event.held : std::bitset<256>();
-    if (gained) keys.toggled[VK_CAPITAL] = event.capsLockOn;
+    keys.down.reset();
+    if (gained) {
+        for (UINT key = 0; key < 256; ++key)
+            if (event.held[key]) keys.down.set(SidedKey(key));
+        keys.toggled[VK_CAPITAL] = event.capsLockOn;
+    }
     keys.altAlone = false;
     return true;
 }

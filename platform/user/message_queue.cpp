@@ -71,7 +71,14 @@ void PumpInput(Queue& queue) {
 bool TakeInput(Queue& queue, const Filter& filter, MSG* msg) {
     while (!queue.input.empty()) {
         if (ApplyFocusChange(queue.input.front())) {
+            // A focus change makes no key message, only the activation messages.
+            display::InputEvent focus = queue.input.front();
             queue.input.pop_front();
+            HWND window = focus.window ? focus.window : ActiveWindow();
+            if (focus.kind == display::InputEvent::Kind::FocusGained)
+                TakeDisplayFocus(window);
+            else
+                LoseDisplayFocus(window);
             continue;
         }
         MSG candidate = MakeMessage(nullptr, WM_NULL, 0, 0);

@@ -31,11 +31,11 @@ std::vector<HWND>& CreationOrder() {
 }
 
 HWND activeWindow = nullptr;
+HWND focusLeftFrom = nullptr;  // the active window when the display gave the focus away
 
 uintptr_t Key(HWND window) { return reinterpret_cast<uintptr_t>(window); }
 
-void Activate(HWND window) {
-    bool appWasActive = activeWindow != nullptr;
+void Activate(HWND window, bool appWasActive) {
     activeWindow = window;
     if (!appWasActive) SendMessageA(window, WM_ACTIVATEAPP, TRUE, 0);
     SendMessageA(window, WM_NCACTIVATE, TRUE, 0);
@@ -43,14 +43,10 @@ void Activate(HWND window) {
     SendMessageA(window, WM_ACTIVATE, WA_ACTIVE, 0);
 }
 
-// Hands activation to the most recently created window that is still visible.
-void Deactivate(HWND window) {
+// Takes activation from the window and hands it to `next` (none: the program is no longer
+// the active one).
+void DeactivateFor(HWND window, HWND next) {
     activeWindow = nullptr;
-    HWND next = nullptr;
-    for (HWND candidate : CreationOrder()) {
-        Window* w = LookUpWindow(candidate);
-        if (candidate != window && w && w->visible && !w->destroying) next = candidate;
-    }
     SendMessageA(window, WM_NCACTIVATE, FALSE, 0);
     SendMessageA(window, WM_ACTIVATE, WA_INACTIVE, 0);
     if (!next) SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0);
@@ -59,7 +55,17 @@ void Deactivate(HWND window) {
         w->hasFocus = false;
         SendMessageA(window, WM_KILLFOCUS, 0, 0);
     }
-    if (next) Activate(next);
+    if (next) Activate(next, true);
+}
+
+// Hands activation to the most recently created window that is still visible.
+void Deactivate(HWND window) {
+    HWND next = nullptr;
+    for (HWND candidate : CreationOrder()) {
+        Window* w = LookUpWindow(candidate);
+        if (candidate != window && w && w->visible && !w->destroying) next = candidate;
+    }
+    DeactivateFor(window, next);
 }
 
 void Show(HWND window) {
@@ -68,7 +74,7 @@ void Show(HWND window) {
     if (!w || w->visible) return;
     w->visible = true;
     if (display::Backend* backend = display::Current()) backend->ShowWindow(window, true);
-    Activate(window);
+    Activate(window, activeWindow != nullptr);
     InvalidateRect(window, nullptr, TRUE);
     EraseNow(window);
     w = LookUpWindow(window);
@@ -102,6 +108,7 @@ void RemoveRecord(HWND window) {
     auto& order = CreationOrder();
     order.erase(std::remove(order.begin(), order.end(), window), order.end());
     if (activeWindow == window) activeWindow = nullptr;
+    if (focusLeftFrom == window) focusLeftFrom = nullptr;
     Table().Remove(Key(window));
 }
 
@@ -122,6 +129,22 @@ Window* LookUpWindowOrFail(HWND window) {
 std::vector<HWND> AllWindows() { return CreationOrder(); }
 
 HWND ActiveWindow() { return LookUpWindow(activeWindow) ? activeWindow : nullptr; }
+
+void TakeDisplayFocus(HWND window) {
+    if (!window) window = focusLeftFrom;
+    Window* w = LookUpWindow(window);
+    if (!w || !w->visible || w->destroying || activeWindow == window) return;
+    if (HWND previous = ActiveWindow())
+        DeactivateFor(previous, window);
+    else
+        Activate(window, false);
+}
+
+void LoseDisplayFocus(HWND window) {
+    if (!window || activeWindow != window || !LookUpWindow(window)) return;
+    focusLeftFrom = window;
+    DeactivateFor(window, nullptr);
+}
 
 RECT FrameAroundClient(POINT clientOrigin, SIZE clientSize, DWORD style) {
     LONG border = 0;

@@ -39,8 +39,14 @@ for entry in starfield-basic:486:312 starfield-compact:374:258; do
     dots=$(lit_share "$window" "$shots/$program-dots.png")
     awk -v s="$slow" -v f="$fast" 'BEGIN {exit !(f > 1.5 * s)}' || fail "$program: speed 10 lights $fast, speed 2 $slow"
     awk -v f="$fast" -v d="$dots" 'BEGIN {exit !(d < f / 2)}' || fail "$program: dots light $dots, streaks $fast"
+    # Chords typed faster than the toolkit keeps up with: a dropped Alt release must not
+    # turn the plain F4 into Alt+F4.
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
+    for _ in $(seq 15); do xdotool key --delay 0 alt+Home t shift+t F4 alt+F3; done
+    sleep 1
+    kill -0 $pid 2>/dev/null || fail "$program: the key storm closed it"
     end_with_esc "$program"
-    echo "ok: $program: title, ${width}x$height, icon, Page Up and T change the picture, Esc exit 0"
+    echo "ok: $program: title, ${width}x$height, icon, Page Up and T change the picture, a key storm, Esc exit 0"
 done
 
 # Continuously repainted with the overlay composed over every paint: one uniform colour.

@@ -1,7 +1,8 @@
 # A virtual desktop for real windows: an Xvfb that picks its own free display number
 # (-displayfd, so two runs never race for one), optionally with the openbox window manager.
 # Sourced by ./dev and by the tests of real windows.
-#   virtual_desktop_start [--no-wm]   starts it and exports DISPLAY; stopped at exit
+#   virtual_desktop_start [--no-wm]   starts it and exports DISPLAY; stopped at exit; its
+#                                     screen is 1024x768x24 unless VIRTUAL_DESKTOP_SCREEN says
 #   virtual_desktop_stop
 
 virtual_desktop_start() {
@@ -9,7 +10,7 @@ virtual_desktop_start() {
     [ "${1:-}" = --no-wm ] && with_wm=0
     fifo=$(mktemp -u)
     mkfifo "$fifo" || return 1
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${VIRTUAL_DESKTOP_SCREEN:-1024x768x24}" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     VIRTUAL_DESKTOP_XVFB=$!
     VIRTUAL_DESKTOP_WM=""
     trap virtual_desktop_stop EXIT

@@ -1,5 +1,6 @@
 // Every write of the frame tool is checked, to the last flush and close: standard output on
-// a full device or closed, an image in a missing directory or on a full device. Each ends
+// a full device, closed or a pipe nobody reads, an image in a missing directory or on a
+// full device. Each ends
 // with exit code 1 and one line naming what could not be written, in both builds.
 #include <gtest/gtest.h>
 
@@ -47,6 +48,18 @@ TEST(FrameWriteFaults, EndWithOneLineNamingWhatCouldNotBeWritten) {
                 << build.name << ": " << fault.what;
         }
     RunCommand("rm -r " + ShellQuote(directory));
+}
+
+// A reader that goes away: with SIGPIPE ignored the write fails, and the line says so in
+// both builds (the Windows C library would call it an invalid argument).
+TEST(FrameWriteFaults, AClosedPipeIsReportedAsOne) {
+    for (const FrameToolBuild& build : FrameToolBuilds()) {
+        CommandResult result = RunCommand("( trap '' PIPE; { " + build.command +
+                                          " --size 8x8 --frames 1000000; echo \"exit $?\" >&2; } | true )");
+        EXPECT_EQ(WithoutCarriageReturns(result.err),
+                  "starfield-frames: cannot write standard output: Broken pipe\nexit 1\n")
+            << build.name;
+    }
 }
 
 // A file opened with standard output closed would take its descriptor and receive the hashes;

@@ -97,7 +97,7 @@ TEST(GifRoundTrip, AColourThatIsNotGreyIsRefused) {
     ASSERT_EQ(OpenGifAnimation(animation, path, 2, 1, 20), "");
     EXPECT_EQ(AddGifFrame(animation, {7, 7, 7, 9, 9, 9}), "");
     EXPECT_EQ(AddGifFrame(animation, {7, 7, 7, 9, 9, 8}), "cannot write " + path + ": a pixel is not grey");
-    CloseGifAnimation(animation);
+    CloseGifAnimation(animation, false);
     RunCommand("rm -r " + ShellQuote(directory));
 }
 

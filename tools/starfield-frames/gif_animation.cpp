@@ -9,7 +9,7 @@ namespace {
 
 int WriteToFile(GifFileType* gif, const GifByteType* bytes, int size) {
     GifAnimation& animation = *static_cast<GifAnimation*>(gif->UserData);
-    size_t written = std::fwrite(bytes, 1, size_t(size), animation.file);
+    size_t written = std::fwrite(bytes, 1, size_t(size), animation.output.file);
     if (written != size_t(size) && !animation.writeErrno) animation.writeErrno = errno ? errno : EIO;
     return int(written);
 }
@@ -35,8 +35,8 @@ std::string OpenGifAnimation(GifAnimation& animation, const std::string& path, i
     animation.width = width;
     animation.height = height;
     animation.delayHundredths = delayMs / 10;
-    animation.file = std::fopen(path.c_str(), "wb");
-    if (!animation.file) return "cannot write " + path + ": " + std::strerror(errno);
+    std::string fault = OpenOutputFile(animation.output, path);
+    if (!fault.empty()) return fault;
     int error = 0;
     animation.gif = EGifOpen(&animation, WriteToFile, &error);
     if (!animation.gif) return Fault(animation, error);
@@ -76,13 +76,12 @@ std::string AddGifFrame(GifAnimation& animation, const std::vector<uint8_t>& rgb
     return "";
 }
 
-std::string CloseGifAnimation(GifAnimation& animation) {
+std::string CloseGifAnimation(GifAnimation& animation, bool keep) {
     std::string fault;
     int error = 0;
-    if (animation.gif && EGifCloseFile(animation.gif, &error) != GIF_OK) fault = Fault(animation, error);
+    if (animation.gif && EGifCloseFile(animation.gif, &error) != GIF_OK && keep)
+        fault = Fault(animation, error);
     animation.gif = nullptr;
-    if (animation.file && std::fclose(animation.file) != 0 && fault.empty())
-        fault = "cannot write " + animation.path + ": " + std::strerror(errno);
-    animation.file = nullptr;
-    return fault;
+    std::string closed = CloseOutputFile(animation.output, keep && fault.empty());
+    return fault.empty() ? closed : fault;
 }

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "output_file.h"
+
 struct GifFileType;
 
 struct GifAnimation {
     std::string path;
-    FILE* file = nullptr;
+    OutputFile output;
     GifFileType* gif = nullptr;
     int width = 0;
     int height = 0;
@@ -25,5 +27,6 @@ std::string OpenGifAnimation(GifAnimation& animation, const std::string& path, i
                              int delayMs);
 // R, G, B rows, top to bottom; a pixel that is not grey is refused.
 std::string AddGifFrame(GifAnimation& animation, const std::vector<uint8_t>& rgb);
-// Ends the file; also releases a GIF left open after a fault.
-std::string CloseGifAnimation(GifAnimation& animation);
+// Ends the file and, with keep, puts it in place of the old one; without (after a fault of
+// the run) leaves the old file as it was. Also releases a GIF left open after a fault.
+std::string CloseGifAnimation(GifAnimation& animation, bool keep);

@@ -69,7 +69,7 @@ std::string RenderFramesToOutputs(const FrameToolOptions& options, WindowStandIn
             fault = RenderFrames(options, window, [&](const std::vector<uint8_t>& rgb) {
                 return AddGifFrame(animation, rgb);
             });
-        std::string closed = CloseGifAnimation(animation);
+        std::string closed = CloseGifAnimation(animation, fault.empty());
         return fault.empty() ? closed : fault;
     }
 #endif

@@ -4,15 +4,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "output_file.h"
+
 std::string WritePpm(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return "cannot write " + path + ": " + std::strerror(errno);
-    bool failed = std::fprintf(file, "P6\n%d %d\n255\n", width, height) < 0 ||
-                  std::fwrite(rgb.data(), 1, rgb.size(), file) != rgb.size();
-    int reason = errno;
-    if (std::fclose(file) != 0 && !failed) {
-        failed = true;
-        reason = errno;
-    }
-    return failed ? "cannot write " + path + ": " + std::strerror(reason) : "";
+    OutputFile output;
+    std::string fault = OpenOutputFile(output, path);
+    if (!fault.empty()) return fault;
+    bool written = std::fprintf(output.file, "P6\n%d %d\n255\n", width, height) >= 0 &&
+                   std::fwrite(rgb.data(), 1, rgb.size(), output.file) == rgb.size();
+    if (written) return CloseOutputFile(output, true);
+    fault = "cannot write " + path + ": " + std::strerror(errno);
+    CloseOutputFile(output, false);
+    return fault;
 }

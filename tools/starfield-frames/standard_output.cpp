@@ -6,6 +6,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,6 +15,14 @@
 namespace {
 
 std::string Fault(int reason) {
+#ifdef _WIN32
+    // The C library turns a pipe whose reader has gone into EINVAL; the system still
+    // says which (Windows: ERROR_NO_DATA, Wine: ERROR_PIPE_NOT_CONNECTED).
+    DWORD system = GetLastError();
+    if (reason == EINVAL &&
+        (system == ERROR_NO_DATA || system == ERROR_PIPE_NOT_CONNECTED || system == ERROR_BROKEN_PIPE))
+        reason = EPIPE;
+#endif
     return std::string("cannot write standard output: ") + std::strerror(reason);
 }
 

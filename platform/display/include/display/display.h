@@ -25,16 +25,33 @@ struct IconImage {
     std::vector<uint32_t> argb;
 };
 
+// What the display server says is held or locked at a moment.
+struct ServerModifiers {
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+    bool win = false;
+    bool capsLockOn = false;
+};
+
 // One key transition, close request or change of keyboard focus, as the backend saw it.
 // The window system keeps the key state itself from these; the backend's own idea of the
-// keys held is taken only when a window gains the focus.
+// keys held is taken when a window gains the focus, and the server's modifiers at each key
+// where the backend knows them, so a transition the toolkit lost never leaves a key held.
 struct InputEvent {
     enum class Kind { Key, Close, FocusGained, FocusLost };
     Kind kind = Kind::Key;
     HWND window = nullptr;  // nullptr: the active window
+    // Shift, Ctrl and Alt by side (VK_LSHIFT ... VK_RMENU); their generic codes mean the left.
     UINT virtualKey = 0;
+    // The key's place: its set-1 scan code and extended flag; 0 when the backend cannot tell,
+    // and the virtual key's usual place is taken.
+    BYTE scanCode = 0;
+    bool extended = false;
     bool down = true;
     bool repeat = false;  // auto-repeat of a key already held down
+    // Key: the server's modifiers just before this transition, when the backend learns them.
+    std::optional<ServerModifiers> server;
     // FocusGained: the virtual keys held and whether Caps Lock is on at that moment.
     std::bitset<256> held;
     bool capsLockOn = false;

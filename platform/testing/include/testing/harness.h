@@ -65,6 +65,9 @@ void KeyDown(When when, UINT virtualKey);
 void KeyRepeat(When when, UINT virtualKey);  // auto-repeat of a held key
 void KeyUp(When when, UINT virtualKey);
 void PressKey(When when, UINT virtualKey, Modifiers modifiers = {});  // down, then up
+// A transition that also tells the modifiers the display server had down just before it
+// (capsLock: Caps Lock on), as an X server's key events do.
+void KeyWithServerModifiers(When when, UINT virtualKey, bool down, Modifiers server);
 // The window loses the keyboard focus, or gains it with these keys held (Caps Lock on).
 void LoseFocus(When when);
 void GainFocus(When when, std::initializer_list<UINT> held = {}, bool capsLockOn = false);

@@ -56,6 +56,12 @@ Window* LookUpWindowOrFail(HWND window);
 std::vector<HWND> AllWindows();
 // The window that receives keyboard input: the last shown one still visible.
 HWND ActiveWindow();
+// The display gave the window the keyboard focus (nullptr: back to the window it was taken
+// from): it becomes the active window, with the messages Windows sends at activation (none
+// when it already is).
+void TakeDisplayFocus(HWND window);
+// The display gave the focus to another program: the program has no active window now.
+void LoseDisplayFocus(HWND window);
 
 struct WindowParams {
     const WindowClass* windowClass = nullptr;
