@@ -177,6 +177,10 @@ first_of() { echo "${1%%+*}"; }
 native_steps=$(field native-starfield-basic 7)
 wine_steps=$(field wine-starfield-basic 7)
 step_ns=$(awk -v s="$native_steps" 'BEGIN { if (s + 0 > 0) printf "%.0f", 1e9 / s; else print "n/a" }')
+# CPU time a step: on a machine whose cores are all busy the program gets less than a core, and
+# its steps a second fall with no change in what a step costs.
+step_cpu_ns=$(awk -v s="$native_steps" -v c="$(field native-starfield-basic 1)" \
+    'BEGIN { if (s + 0 > 0 && c + 0 > 0) printf "%.0f", c / 100 * 1e9 / s; else print "n/a" }')
 floor_cpu=$(field floor 1)
 modal_cpu=$(field native-starfield-modal 1)
 
@@ -219,7 +223,8 @@ done
 echo
 echo "Goals"
 goal() { printf '%-58s %12s  (goal %s)\n' "$1" "$2" "$3"; }
-goal "starfield-basic time a step / streak frame 486x312" "$(ratio "$step_ns" "$streaks")" "<= 1.3x"
+goal "starfield-basic CPU time a step / streak frame 486x312" "$(ratio "$step_cpu_ns" "$streaks")" "<= 1.3x"
+goal "  the same from wall time a step" "$(ratio "$step_ns" "$streaks")" "<= 1.3x"
 goal "starfield-basic steps/s native / Wine" "$(ratio "$native_steps" "$wine_steps")" ">= 50x"
 goal "streak frame / FillRect+BitBlt 486x312" "$(ratio "$streaks" "$fillcopy")" "<= 1.5x"
 goal "dot frame / FillRect+BitBlt 486x312" "$(ratio "$dots" "$fillcopy")" "<= 1.5x"
