@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
-# The performance figures in one table: the native benchmarks, the same frame loop in the
-# Windows build under Wine, and each program's whole-program figures natively on Xvfb and
-# under Wine.
+# The performance figures in one table, beside their goals: the native benchmarks, the same
+# frame loop in the Windows build under Wine, and each program's whole-program figures natively
+# on Xvfb and under Wine, with the floor program (a bare picture push at the refresh) as the
+# reference for presentation cost.
 #   bench/run-benchmarks.sh BUILD_DIR WINDOWS_BIN_DIR
-# Each program runs 30 s on a virtual desktop of its own. The five programs of one build run
-# side by side (the machine has the cores for it); the two builds run one after the other, so
-# a Wine server never competes with a native run. Takes about two minutes.
+# The benchmarks interleave a frame and its baselines in one process, so a ratio compares runs
+# that shared the machine's moods. Each program runs alone on a virtual desktop of its own: a
+# warm-up, then a fixed window in which nothing else of the run works (CPU share, memory, star
+# steps), then the screen is read (pictures a second, text speed). Takes about six minutes.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../tests/support/virtual_desktop.sh"
 programs=(starfield-basic starfield-overlay starfield-timed starfield-modal starfield-compact)
-run_seconds=30
+warm_up_seconds=3
+window_seconds=10
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 probe=$build/bin/screen-probe
 ticks=$(getconf CLK_TCK)
+interleaved=(--benchmark_enable_random_interleaving=true --benchmark_repetitions=12 --benchmark_min_time=0.1
+    --benchmark_report_aggregates_only)
 
 median() {  # BENCH_OUTPUT NAME: the median time of NAME in ns
     awk -v name="$2_median" '$1 == name { v = $2; u = $3 }
@@ -24,104 +29,140 @@ median() {  # BENCH_OUTPUT NAME: the median time of NAME in ns
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.2fx", a / b; else print "n/a" }'; }
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
-rss_mib() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status" 2>/dev/null || echo n/a; }
-
-# The client area of the window titled "starfield window": X Y W H.
-window_area() {
-    local id
-    id=$(xdotool search --sync --onlyvisible --name "starfield window" 2>/dev/null | head -1)
-    [ -n "$id" ] || return 1
-    xwininfo -id "$id" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
-        /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
+sum_ticks() { local t=0 p; for p in "$@"; do t=$((t + $(cpu_ticks "$p"))); done; echo "$t"; }
+now() { date +%s.%N; }
+# Resident and proportional set sizes in KiB of the processes: "RSS PSS".
+memory_kib() {
+    local p
+    for p in "$@"; do cat "/proc/$p/smaps_rollup" 2>/dev/null; done |
+        awk '/^Rss:/ { r += $2 } /^Pss:/ { s += $2 } END { print r + 0, s + 0 }'
 }
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+share() { awk -v a="$1" -v b="$2" -v t="$ticks" -v e="$3" 'BEGIN { printf "%.2f", (b - a) / t / e * 100 }'; }
 
-# The newest process matching PATTERN that runs in the prefix in $WINEPREFIX, if one does.
-in_prefix() {  # PATTERN
-    local pid
-    for pid in $(pgrep -f "$1" | sort -rn); do
-        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && echo "$pid" && return
+# The processes of the Wine prefix PREFIX: only Wine's carry it in their environment.
+prefix_pids() {  # PREFIX [EXCEPT_PID]
+    local d
+    for d in /proc/[0-9]*; do
+        [ "${d#/proc/}" = "${2:-}" ] && continue
+        { tr '\0' '\n' <"$d/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$1" && echo "${d#/proc/}"
     done
 }
 
-# One program on a desktop of its own; writes "cpu% rss first-ms pictures/s text-px/s" to OUT.
+# The step file's line, "STEPS SECONDS"; it is empty for a moment while the program rewrites it,
+# and the Windows build ends it with CR LF.
+read_steps() {  # FILE
+    local _ line
+    for _ in $(seq 50); do
+        { read -r line <"$1"; } 2>/dev/null
+        line=${line%$'\r'}
+        [ -n "$line" ] && echo "$line" && return
+        sleep 0.01
+    done
+}
+
+# One program alone on a desktop of its own. Writes to OUT:
+#   "cpu% rss-MiB pss-MiB first-ms pictures/s text-px/s steps/s"
+# where Wine's CPU and memory read "program+the rest of Wine's processes".
 measure() {  # BUILD(native|wine) PROGRAM OUT
-    local kind=$1 program=$2 out=$3 command pid first area server="" start_cpu end_cpu server_cpu=0
-    local changes=n/a speed=n/a rss t0
-    virtual_desktop_start || { echo "n/a n/a n/a n/a n/a" >"$out"; return; }
-    if [ "$kind" = native ]; then
-        command=("$build/bin/$program")
-    else
-        export WINEDEBUG=-all WINEPREFIX=$work/prefix-$program
-        cp -a "$work/prefix" "$WINEPREFIX"
-        command=(wine "$windows/$program.exe")
+    local kind=$1 program=$2 out=$3 name="starfield window" exe=$2 prefix="" steps_file=""
+    local -a command environment=()
+    local pid first x y w h changes=n/a speed=n/a steps=n/a
+    virtual_desktop_start || { echo "n/a n/a n/a n/a n/a n/a n/a" >"$out"; return; }
+    # starfield-basic runs as the copy that counts its star steps.
+    if [ "$program" = starfield-basic ]; then
+        exe=starfield-basic-steps
+        steps_file=$work/steps-$kind
+        environment+=(STARFIELD_STEP_FILE="$steps_file")
     fi
-    t0=$(date +%s.%N)
-    read -r pid first < <("$probe" launch "${command[@]}")
+    case $kind in
+        native) command=("$build/bin/$exe") ;;
+        floor) command=("$build/bin/floor-program") name="starfield floor" ;;
+        wine)
+            prefix=$work/prefix-$program
+            cp -a "$work/prefix" "$prefix"
+            [ -n "$steps_file" ] && environment=(STARFIELD_STEP_FILE="Z:${steps_file//\//\\}")
+            environment+=(WINEDEBUG=-all WINEPREFIX="$prefix")
+            command=(wine "$windows/$exe.exe")
+            ;;
+    esac
+    read -r pid first x y w h < <("$probe" launch "$name" env "${environment[@]}" "${command[@]}")
+    local -a rest=()
     if [ "$kind" = wine ]; then
         # The program runs in a process of its own that carries the .exe's name.
         local _ p=""
         for _ in $(seq 100); do
-            p=$(in_prefix "$program.exe")
-            [ -n "$p" ] && break
+            for p in $(pgrep -f "$exe.exe"); do
+                { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$prefix" && break 2
+            done
+            p=""
             sleep 0.05
         done
         pid=${p:-$pid}
-        server=$(in_prefix "wineserver")
     fi
-    start_cpu=$(cpu_ticks "$pid")
-    local server_start=0
-    [ -n "$server" ] && server_start=$(cpu_ticks "$server")
-    if area=$(window_area); then
-        sleep 1
-        changes=$("$probe" changes $area 3)
-        if [ "$program" = starfield-modal ]; then
-            speed=$("$probe" text-speed $area 4)
-        fi
+    sleep "$warm_up_seconds"
+    [ -n "$prefix" ] && mapfile -t rest < <(prefix_pids "$prefix" "$pid")
+    local t0 t1 cpu0 cpu1 rest0=0 rest1=0 steps0="" steps1="" elapsed cpu rss pss
+    [ -n "$steps_file" ] && steps0=$(read_steps "$steps_file")
+    t0=$(now) cpu0=$(cpu_ticks "$pid")
+    [ ${#rest[@]} -gt 0 ] && rest0=$(sum_ticks "${rest[@]}")
+    sleep "$window_seconds"
+    t1=$(now) cpu1=$(cpu_ticks "$pid")
+    [ ${#rest[@]} -gt 0 ] && rest1=$(sum_ticks "${rest[@]}")
+    [ -n "$steps_file" ] && steps1=$(read_steps "$steps_file")
+    elapsed=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')
+    cpu=$(share "$cpu0" "$cpu1" "$elapsed")
+    read -r rss pss < <(memory_kib "$pid")
+    rss=$(mib "$rss") pss=$(mib "$pss")
+    if [ ${#rest[@]} -gt 0 ]; then
+        cpu="$cpu+$(share "$rest0" "$rest1" "$elapsed")"
+        read -r rest_rss rest_pss < <(memory_kib "${rest[@]}")
+        rss="$rss+$(mib "$rest_rss")" pss="$pss+$(mib "$rest_pss")"
     fi
-    sleep "$(awk -v t0="$t0" -v now="$(date +%s.%N)" 'BEGIN { d = 10 - (now - t0); print (d > 0 ? d : 0) }')"
-    rss=$(rss_mib "$pid")
-    [ -n "$server" ] && rss="$rss+$(rss_mib "$server")"
-    sleep "$(awk -v t0="$t0" -v now="$(date +%s.%N)" -v run="$run_seconds" 'BEGIN { d = run - (now - t0); print (d > 0 ? d : 0) }')"
-    end_cpu=$(cpu_ticks "$pid")
-    local elapsed cpu
-    elapsed=$(awk -v t0="$t0" -v now="$(date +%s.%N)" 'BEGIN { print now - t0 }')
-    cpu=$(awk -v a="$start_cpu" -v b="$end_cpu" -v t="$ticks" -v e="$elapsed" 'BEGIN { printf "%.1f", (b - a) / t / e * 100 }')
-    if [ -n "$server" ]; then
-        server_cpu=$(awk -v a="$server_start" -v b="$(cpu_ticks "$server")" -v t="$ticks" -v e="$elapsed" \
-            'BEGIN { printf "%.1f", (b - a) / t / e * 100 }')
-        cpu="$cpu+$server_cpu"
+    # Steps and seconds are the program's own count and clock.
+    if [ -n "$steps0" ] && [ -n "$steps1" ]; then
+        steps=$(echo "$steps0 $steps1" | awk '{ if ($4 > $2) printf "%.0f", ($3 - $1) / ($4 - $2); else print "n/a" }')
+    fi
+    if [ "${w:-0}" -gt 0 ]; then
+        changes=$("$probe" changes "$x" "$y" "$w" "$h" 3)
+        [ "$program" = starfield-modal ] && speed=$("$probe" text-speed "$x" "$y" "$w" "$h" 8)
     fi
     kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    [ "$kind" = wine ] && wineserver -k 2>/dev/null
+    [ -n "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null
     virtual_desktop_stop
-    echo "$cpu $rss $first $changes $speed" >"$out"
+    echo "$cpu $rss $pss $first $changes $speed $steps" >"$out"
 }
 
 echo "run-benchmarks: native benchmarks" >&2
-"$build/bin/star-frame-bench" --benchmark_repetitions=10 --benchmark_report_aggregates_only >"$work/frame.txt" 2>/dev/null
-"$build/bin/text-tick-bench" --benchmark_repetitions=10 --benchmark_report_aggregates_only >"$work/text.txt" 2>/dev/null
-"$build/bin/compose-bench" --benchmark_repetitions=10 --benchmark_report_aggregates_only >"$work/compose.txt" 2>/dev/null
+"$build/bin/star-frame-bench" "${interleaved[@]}" >"$work/frame.txt" 2>/dev/null
+"$build/bin/text-tick-bench" "${interleaved[@]}" >"$work/text.txt" 2>/dev/null
+"$build/bin/compose-bench" "${interleaved[@]}" >"$work/compose.txt" 2>/dev/null
 
 echo "run-benchmarks: the frame loop under Wine" >&2
-export WINEDEBUG=-all WINEPREFIX=$work/prefix
-DISPLAY= wineboot -i >/dev/null 2>&1
-wineserver -w
-wine "$windows/starfield-frame-timing.exe" 2>/dev/null | tr -d '\r' >"$work/wine-frame.txt"
-wineserver -k 2>/dev/null
+WINEDEBUG=-all WINEPREFIX=$work/prefix DISPLAY='' wineboot -i >/dev/null 2>&1
+WINEPREFIX=$work/prefix wineserver -w
+WINEDEBUG=-all WINEPREFIX=$work/prefix wine "$windows/starfield-frame-timing.exe" 2>/dev/null |
+    tr -d '\r' >"$work/wine-frame.txt"
+WINEPREFIX=$work/prefix wineserver -k 2>/dev/null
 
-for kind in native wine; do
-    echo "run-benchmarks: the five programs, $kind, ${run_seconds} s" >&2
-    for program in "${programs[@]}"; do
-        (measure "$kind" "$program" "$work/$kind-$program") &
+echo "run-benchmarks: the floor program" >&2
+measure floor floor-program "$work/floor"
+for program in "${programs[@]}"; do
+    for kind in native wine; do
+        echo "run-benchmarks: $program, $kind" >&2
+        measure "$kind" "$program" "$work/$kind-$program"
     done
-    wait
 done
 
-streaks=$(median "$work/frame.txt" BM_StarFrameStreaks)
-dots=$(median "$work/frame.txt" BM_StarFrameDots)
-fillcopy=$(median "$work/frame.txt" BM_FillRectBitBlt)
-memops=$(median "$work/frame.txt" BM_MemsetMemcpy)
+size=486/312 big=3840/2160
+streaks=$(median "$work/frame.txt" BM_StarFrameStreaks/$size)
+dots=$(median "$work/frame.txt" BM_StarFrameDots/$size)
+fillcopy=$(median "$work/frame.txt" BM_FillRectBitBlt/$size)
+memops=$(median "$work/frame.txt" BM_MemsetMemcpy/$size)
+big_streaks=$(median "$work/frame.txt" BM_StarFrameStreaks/$big)
+big_dots=$(median "$work/frame.txt" BM_StarFrameDots/$big)
+big_fillcopy=$(median "$work/frame.txt" BM_FillRectBitBlt/$big)
+big_memops=$(median "$work/frame.txt" BM_MemsetMemcpy/$big)
 text=$(median "$work/text.txt" BM_DrawOverlayBlock)
 clear=$(median "$work/text.txt" BM_ClearTextLayer)
 compose=$(median "$work/compose.txt" BM_ComposeOverlay)
@@ -131,31 +172,70 @@ wine_value() { awk -v k="$1" 'index($0, k) == 1 { print $(NF - 1) }' "$work/wine
 wine_streaks=$(wine_value "streak frame")
 wine_dots=$(wine_value "dot frame")
 wine_fillcopy=$(wine_value "FillRect+BitBlt")
+field() { awk -v n="$2" '{ print $n }' "$work/$1" 2>/dev/null; }  # OUT FIELD
+first_of() { echo "${1%%+*}"; }
+native_steps=$(field native-starfield-basic 7)
+wine_steps=$(field wine-starfield-basic 7)
+step_ns=$(awk -v s="$native_steps" 'BEGIN { if (s + 0 > 0) printf "%.0f", 1e9 / s; else print "n/a" }')
+# CPU time a step: on a machine whose cores are all busy the program gets less than a core, and
+# its steps a second fall with no change in what a step costs.
+step_cpu_ns=$(awk -v s="$native_steps" -v c="$(field native-starfield-basic 1)" \
+    'BEGIN { if (s + 0 > 0 && c + 0 > 0) printf "%.0f", c / 100 * 1e9 / s; else print "n/a" }')
+floor_cpu=$(field floor 1)
+modal_cpu=$(field native-starfield-modal 1)
 
-echo "Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(date -u +%Y-%m-%d)"
+echo "Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(date -u +%Y-%m-%d)," \
+    "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
 echo
-printf '%-30s %12s %12s %10s\n' "frame at 486x312 (median ns)" native Wine "Wine/ours"
-printf '%-30s %12s %12s %10s\n' "streak frame" "$streaks" "${wine_streaks:-n/a}" "$(ratio "${wine_streaks:-0}" "$streaks")"
-printf '%-30s %12s %12s %10s\n' "dot frame" "$dots" "${wine_dots:-n/a}" "$(ratio "${wine_dots:-0}" "$dots")"
-printf '%-30s %12s %12s %10s\n' "FillRect+BitBlt" "$fillcopy" "${wine_fillcopy:-n/a}" "$(ratio "${wine_fillcopy:-0}" "$fillcopy")"
-printf '%-30s %12s\n' "memset+memcpy" "$memops"
-printf '%-30s %12s  (goal <= 1.5x)\n' "streaks / FillRect+BitBlt" "$(ratio "$streaks" "$fillcopy")"
-printf '%-30s %12s  (goal <= 1.5x)\n' "dots / FillRect+BitBlt" "$(ratio "$dots" "$fillcopy")"
-printf '%-30s %12s\n' "FillRect+BitBlt / memset+memcpy" "$(ratio "$fillcopy" "$memops")"
-printf '%-30s %12s\n' "text block DrawTextA" "$text"
-printf '%-30s %12s\n' "text layer clear (PATCOPY)" "$clear"
-printf '%-30s %12s  (goal <= 2x)\n' "text block / clear" "$(ratio "$text" "$clear")"
-printf '%-30s %12s  (%s FillRect+BitBlt)\n' "ComposeOverlay" "$compose" "$(ratio "$compose" "$compose_fillcopy")"
-printf '%-30s %12s  (%s FillRect+BitBlt)\n' "overlay paint (frame+compose)" "$overlay_paint" "$(ratio "$overlay_paint" "$compose_fillcopy")"
+printf '%-32s %12s %12s %10s\n' "frame (median ns)" native Wine "Wine/ours"
+printf '%-32s %12s %12s %10s\n' "streak frame 486x312" "$streaks" "${wine_streaks:-n/a}" "$(ratio "${wine_streaks:-0}" "$streaks")"
+printf '%-32s %12s %12s %10s\n' "dot frame 486x312" "$dots" "${wine_dots:-n/a}" "$(ratio "${wine_dots:-0}" "$dots")"
+printf '%-32s %12s %12s %10s\n' "FillRect+BitBlt 486x312" "$fillcopy" "${wine_fillcopy:-n/a}" "$(ratio "${wine_fillcopy:-0}" "$fillcopy")"
+printf '%-32s %12s\n' "memset+memcpy 486x312" "$memops"
+printf '%-32s %12s\n' "streak frame 3840x2160" "$big_streaks"
+printf '%-32s %12s\n' "dot frame 3840x2160" "$big_dots"
+printf '%-32s %12s\n' "FillRect+BitBlt 3840x2160" "$big_fillcopy"
+printf '%-32s %12s\n' "memset+memcpy 3840x2160" "$big_memops"
+printf '%-32s %12s\n' "FillRect+BitBlt / memset+memcpy" "$(ratio "$fillcopy" "$memops")"
+printf '%-32s %12s\n' "text block DrawTextA" "$text"
+printf '%-32s %12s\n' "text layer clear (PATCOPY)" "$clear"
+printf '%-32s %12s  (goal <= 2x)\n' "text block / clear" "$(ratio "$text" "$clear")"
+printf '%-32s %12s  (%s FillRect+BitBlt)\n' "ComposeOverlay" "$compose" "$(ratio "$compose" "$compose_fillcopy")"
+printf '%-32s %12s  (%s FillRect+BitBlt)\n' "overlay paint (frame+compose)" "$overlay_paint" "$(ratio "$overlay_paint" "$compose_fillcopy")"
 echo
-echo "Whole programs on Xvfb, ${run_seconds} s each; Wine figures add the wineserver after '+'."
-echo "Pictures/s counts the changed pictures seen on the screen (a present of an unchanged"
-echo "picture is invisible to it); text px/s is starfield-modal's text block speed (one pixel a tick)."
-printf '%-18s %-7s %11s %13s %10s %11s %10s\n' program build "CPU %" "RSS MiB@10s" "first ms" pictures/s "text px/s"
+echo "Whole programs on Xvfb, each alone: ${warm_up_seconds} s warm-up, then CPU share, memory and star steps"
+echo "over ${window_seconds} s; then pictures a second (changed pictures seen on the screen in 3 s) and, for"
+echo "starfield-modal, its text speed (one pixel a tick). Wine figures read 'program+the rest of"
+echo "Wine's processes'. First frame: from start until any pixel of the window is drawn."
+printf '%-18s %-7s %11s %13s %13s %9s %10s %9s %9s\n' program build "CPU %" "RSS MiB" "PSS MiB" "first ms" \
+    pictures/s "text px/s" "steps/s"
+row() {  # LABEL BUILD OUT
+    local cpu rss pss first changes speed steps
+    read -r cpu rss pss first changes speed steps <"$work/$3" || return
+    printf '%-18s %-7s %11s %13s %13s %9s %10s %9s %9s\n' "$1" "$2" "$cpu" "$rss" "$pss" "$first" "$changes" \
+        "$speed" "$steps"
+}
+row floor-program native floor
 for program in "${programs[@]}"; do
-    for kind in native wine; do
-        read -r cpu rss first changes speed <"$work/$kind-$program"
-        [ "$program" = starfield-modal ] || speed=-
-        printf '%-18s %-7s %11s %13s %10s %11s %10s\n' "$program" "$kind" "$cpu" "$rss" "$first" "$changes" "$speed"
-    done
+    for kind in native wine; do row "$program" "$kind" "$kind-$program"; done
 done
+
+echo
+echo "Goals"
+goal() { printf '%-58s %12s  (goal %s)\n' "$1" "$2" "$3"; }
+goal "starfield-basic CPU time a step / streak frame 486x312" "$(ratio "$step_cpu_ns" "$streaks")" "<= 1.3x"
+goal "  the same from wall time a step" "$(ratio "$step_ns" "$streaks")" "<= 1.3x"
+goal "starfield-basic steps/s native / Wine" "$(ratio "$native_steps" "$wine_steps")" ">= 50x"
+goal "streak frame / FillRect+BitBlt 486x312" "$(ratio "$streaks" "$fillcopy")" "<= 1.5x"
+goal "dot frame / FillRect+BitBlt 486x312" "$(ratio "$dots" "$fillcopy")" "<= 1.5x"
+goal "streak frame / FillRect+BitBlt 3840x2160" "$(ratio "$big_streaks" "$big_fillcopy")" "<= 1.1x"
+goal "dot frame / FillRect+BitBlt 3840x2160" "$(ratio "$big_dots" "$big_fillcopy")" "<= 1.1x"
+goal "starfield-modal CPU % of a core" "$modal_cpu" "<= 2"
+goal "starfield-modal CPU / floor program CPU" "$(ratio "$modal_cpu" "$floor_cpu")" "<= 3x"
+max_of() {  # FIELD: the largest native value of the field over the programs
+    local p
+    for p in "${programs[@]}"; do field "native-$p" "$1"; done | sort -g | tail -1
+}
+goal "largest native RSS MiB" "$(max_of 2)" "<= 16"
+goal "largest native PSS MiB" "$(max_of 3)" "<= 8"
+goal "page: modal CPU / floor page, basic steps/s, first frame" "not built" "<= 1.1x, >= 0.5x native, <= 1.5x"

@@ -1,12 +1,15 @@
-// Star frame cost on our runtime at 486x312, compared in the same run with the frame's own
-// surface work alone (one FillRect plus one BitBlt of the same surface) and with a plain
-// memset plus memcpy of the same 606,528 bytes. Goals: a frame at most 2x FillRect+BitBlt,
-// and FillRect+BitBlt at most 1.2x memset+memcpy.
+// Star frame cost on our runtime, compared in the same run with the frame's own surface work
+// alone (one FillRect plus one BitBlt of the same surface) and with a plain memset plus memcpy
+// of the same bytes, at starfield-basic's 486 × 312 and at a 3840 × 2160 screen. Goals: a
+// frame at most 1.5x FillRect+BitBlt at 486 × 312 and 1.1x at 3840 × 2160. Run with
+// --benchmark_enable_random_interleaving, so a frame and its baselines share the machine's
+// moods (bench/run-benchmarks.sh does).
 #include <benchmark/benchmark.h>
 
 #include <windows.h>
 
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "star_frame.h"
@@ -17,21 +20,19 @@ StarSettings starSettings = {2, 1, 0};
 
 namespace {
 
-constexpr int WIDTH = 486;
-constexpr int HEIGHT = 312;
-constexpr size_t FRAME_BYTES = size_t(WIDTH) * HEIGHT * 4;
-
-// Flies on from wherever the previous run left the pool, so the benchmark sees a field in
-// its steady state rather than the empty first frame.
+// Each size flies on from wherever its previous run left its pool, so the benchmark sees a field
+// in its steady state rather than the empty first frame.
 void RenderFrames(benchmark::State& state, BYTE trailsOn) {
-    static StarPool pool{};
-    starPool = &pool;
+    static std::map<int64_t, StarPool> pools;
+    int width = int(state.range(0)), height = int(state.range(1));
+    bool fresh = !pools.count(width);
+    starPool = &pools[width];
     starSettings.trailsOn = trailsOn;
-    RECT clientRect = {0, 0, WIDTH, HEIGHT};
+    RECT clientRect = {0, 0, width, height};
     SetFrameGeometry(clientRect);
-    WindowStandIn window = CreateWindowStandIn(WIDTH, HEIGHT);
+    WindowStandIn window = CreateWindowStandIn(width, height);
     HBRUSH blackBrush = (HBRUSH)GetStockObject(BLACK_BRUSH);
-    for (int i = 0; i < 200; i++) RenderStarFrame(window.dc, &clientRect, blackBrush);
+    for (int i = 0; fresh && i < 200; i++) RenderStarFrame(window.dc, &clientRect, blackBrush);
     for (auto _ : state) RenderStarFrame(window.dc, &clientRect, blackBrush);
     DestroyWindowStandIn(window);
     starPool = NULL;
@@ -41,7 +42,7 @@ void BM_StarFrameStreaks(benchmark::State& state) { RenderFrames(state, 1); }
 void BM_StarFrameDots(benchmark::State& state) { RenderFrames(state, 0); }
 
 void BM_FillRectBitBlt(benchmark::State& state) {
-    WindowStandIn window = CreateWindowStandIn(WIDTH, HEIGHT);
+    WindowStandIn window = CreateWindowStandIn(int(state.range(0)), int(state.range(1)));
     FrameBaseline baseline = CreateFrameBaseline(window);
     for (auto _ : state) FillAndCopy(baseline, window);
     DestroyFrameBaseline(baseline);
@@ -49,20 +50,23 @@ void BM_FillRectBitBlt(benchmark::State& state) {
 }
 
 void BM_MemsetMemcpy(benchmark::State& state) {
-    std::vector<uint8_t> surface(FRAME_BYTES), target(FRAME_BYTES);
+    size_t bytes = size_t(state.range(0)) * size_t(state.range(1)) * 4;
+    std::vector<uint8_t> surface(bytes), target(bytes);
     for (auto _ : state) {
-        std::memset(surface.data(), 0, FRAME_BYTES);
+        std::memset(surface.data(), 0, bytes);
         benchmark::ClobberMemory();
-        std::memcpy(target.data(), surface.data(), FRAME_BYTES);
+        std::memcpy(target.data(), surface.data(), bytes);
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
     }
 }
 
+void Sizes(benchmark::internal::Benchmark* b) { b->Args({486, 312})->Args({3840, 2160}); }
+
 }  // namespace
 
-BENCHMARK(BM_StarFrameStreaks);
-BENCHMARK(BM_StarFrameDots);
-BENCHMARK(BM_FillRectBitBlt);
-BENCHMARK(BM_MemsetMemcpy);
+BENCHMARK(BM_StarFrameStreaks)->Apply(Sizes);
+BENCHMARK(BM_StarFrameDots)->Apply(Sizes);
+BENCHMARK(BM_FillRectBitBlt)->Apply(Sizes);
+BENCHMARK(BM_MemsetMemcpy)->Apply(Sizes);
 BENCHMARK_MAIN();

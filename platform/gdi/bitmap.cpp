@@ -8,8 +8,10 @@ namespace gdi {
 
 namespace {
 
-// The storage of the last bitmap deleted unless it is large, for a next one of about its size.
-constexpr size_t kMaxSparePixels = size_t(1) << 22;  // 16 MiB
+// The storage of the last bitmap deleted, for a next one of about its size: a program that
+// makes its frame bitmap anew every frame then allocates and clears nothing, up to a frame
+// the size of a 3840 × 2160 screen (33 MB). Larger storage goes back to the system.
+constexpr size_t kMaxSparePixels = size_t(3840) * 2160;
 std::vector<uint32_t> spare;
 
 Surface NewSurface(int32_t width, int32_t height) {
