@@ -18,31 +18,46 @@ ln -s ../passing-sudo "$stubs/with-sudo/sudo"
 
 programs="starfield-basic starfield-compact starfield-overlay starfield-timed starfield-modal"
 missing_run_set="cmake ninja-build g++ pkg-config"
-# sudo | arguments | exit code | a line stderr must hold
+# sudo | arguments, split at commas | exit code | lines stderr must hold, split at "@@"
+usage_line="usage: ./dev COMMAND"
 cases=(
     "no-sudo||2|programs: $programs"
-    "no-sudo|run|2|dev: run needs a program name"
-    "no-sudo|run starfield-nova|2|dev: no program named 'starfield-nova' (programs: $programs)"
-    "no-sudo|frobnicate|2|dev: unknown command 'frobnicate'"
-    "no-sudo|help|0|usage: ./dev COMMAND"
-    "no-sudo|run starfield-basic|1|dev: installing packages needs root or sudo: $missing_run_set *"
+    "no-sudo|run|2|dev: run needs a program name@@$usage_line"
+    "no-sudo|run,starfield-nova|2|dev: no program named 'starfield-nova'@@$usage_line"
+    # Two names in one argument, a name with a space, a pattern: none is one of the five.
+    "no-sudo|run,starfield-basic starfield-compact|2|dev: no program named 'starfield-basic starfield-compact'@@$usage_line"
+    "no-sudo|run,starfield-basic |2|dev: no program named 'starfield-basic '@@$usage_line"
+    "no-sudo|run,starfield-*|2|dev: no program named 'starfield-\\*'@@$usage_line"
+    "no-sudo|frobnicate|2|dev: unknown command 'frobnicate'@@$usage_line"
+    "no-sudo|help|0|$usage_line"
+    "no-sudo|run,starfield-basic|1|dev: installing packages needs root or sudo: $missing_run_set *"
     "with-sudo|package|1|dev: apt-get update failed; not installed: $missing_run_set *"
 )
 failures=0
 for c in "${cases[@]}"; do
-    IFS='|' read -r sudo args code line <<<"$c"
-    # shellcheck disable=SC2086
-    err=$(PATH="$stubs/$sudo:$stubs" DISPLAY=:0 "$stubs/bash" "$dev" $args 2>&1 >/dev/null)
+    IFS='|' read -r sudo args code lines <<<"$c"
+    IFS=',' read -r -a argv <<<"$args"
+    err=$(PATH="$stubs/$sudo:$stubs" DISPLAY=:0 "$stubs/bash" "$dev" "${argv[@]}" 2>&1 >/dev/null)
     status=$?
-    matched=0
-    while IFS= read -r got; do
-        # shellcheck disable=SC2053
-        [[ "$got" == $line ]] && matched=1
-    done <<<"$err"
-    if [ "$status" != "$code" ] || [ "$matched" = 0 ]; then
+    wanted=()
+    while [[ "$lines" == *@@* ]]; do
+        wanted+=("${lines%%@@*}")
+        lines=${lines#*@@}
+    done
+    wanted+=("$lines")
+    missing=()
+    for line in "${wanted[@]}"; do
+        matched=0
+        while IFS= read -r got; do
+            # shellcheck disable=SC2053
+            [[ "$got" == $line ]] && matched=1
+        done <<<"$err"
+        [ "$matched" = 1 ] || missing+=("$line")
+    done
+    if [ "$status" != "$code" ] || [ "${#missing[@]}" -gt 0 ]; then
         echo "FAIL: ./dev $args: exit $status (want $code), stderr:"
         echo "$err" | sed 's/^/    /'
-        echo "  wanted a line: $line"
+        printf '  wanted a line: %s\n' "${missing[@]}"
         failures=$((failures + 1))
     fi
 done
