@@ -119,13 +119,24 @@ public:
         Kill(SIGTERM);
     }
 
-    // Starts openbox on it; true once openbox has claimed the root window.
+    // Starts openbox on it; true once openbox manages windows. It claims the root window
+    // before that, and a window mapped in between is never shown: only its start-up
+    // command, run when it is ready, tells.
     bool StartWindowManager() {
-        manager_ = Spawn({"openbox"}, name_);
-        for (int i = 0; i < 100; ++i) {
-            if (Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(50ms);
+        char ready[] = "/tmp/openbox-ready-XXXXXX";
+        int file = mkstemp(ready);
+        if (file < 0) return false;
+        close(file);
+        unlink(ready);
+        manager_ = Spawn({"openbox", "--startup", std::string("touch ") + ready}, name_);
+        auto end = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < end) {
+            if (unlink(ready) == 0) return true;
+            if (waitpid(manager_.pid, nullptr, WNOHANG) == manager_.pid) {
+                manager_.pid = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(20ms);
         }
         return false;
     }
