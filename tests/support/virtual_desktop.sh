@@ -61,7 +61,7 @@ virtual_desktop_last_line() {  # LOG
 }
 
 virtual_desktop_stop() {
-    local pids="$VIRTUAL_DESKTOP_WM ${VIRTUAL_DESKTOP_XVFB:-}"
+    local pids="${VIRTUAL_DESKTOP_WM:-} ${VIRTUAL_DESKTOP_XVFB:-}"
     [ -n "${pids// /}" ] || return 0
     kill $pids 2>/dev/null
     wait $pids 2>/dev/null
