@@ -42,6 +42,11 @@ void WriteAndExit(const char* line) {
     _exit(1);
 }
 
+// SDL opens an input method at start-up, and libX11 (or xkbcommon on Wayland) then parses
+// the locale's whole Compose table: most of the start-up's work, for text input the window
+// system never takes. Its keys come from key codes alone.
+void SkipComposeTable() { setenv("XCOMPOSEFILE", "/dev/null", 1); }
+
 [[noreturn]] int DisplayLost(Display*) {
     WriteAndExit("starfield: the connection to the display was lost\n");
     _exit(1);
@@ -185,6 +190,7 @@ public:
             else
                 return false;
         }
+        SkipComposeTable();
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // The window surface stays a plain framebuffer, not an OpenGL texture.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
