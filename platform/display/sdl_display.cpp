@@ -42,10 +42,13 @@ void WriteAndExit(const char* line) {
     _exit(1);
 }
 
-// SDL opens an input method at start-up, and libX11 (or xkbcommon on Wayland) then parses
-// the locale's whole Compose table: most of the start-up's work, for text input the window
-// system never takes. Its keys come from key codes alone.
-void SkipComposeTable() { setenv("XCOMPOSEFILE", "/dev/null", 1); }
+// On X11, SDL opens an input method at start-up, and libX11 then parses the locale's whole
+// Compose table: most of the start-up's work, for text input the window system never takes.
+// Its keys come from key codes alone.
+void SkipComposeTable() {
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver && std::strcmp(driver, "x11") == 0) setenv("XCOMPOSEFILE", "/dev/null", 1);
+}
 
 [[noreturn]] int DisplayLost(Display*) {
     WriteAndExit("starfield: the connection to the display was lost\n");
