@@ -195,13 +195,14 @@ public:
         }
         SkipComposeTable();
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        // The window surface stays a plain framebuffer, not an OpenGL texture.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0 || SDL_GetNumVideoDisplays() < 1) return false;
         const char* driver = SDL_GetCurrentVideoDriver();
         if (!requested && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
             return false;
         if (std::strcmp(driver, "x11") == 0) {
+            // The window surface stays a plain framebuffer in shared memory, not an OpenGL
+            // texture; on Wayland, SDL has no window surface but the texture.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             XSetIOErrorHandler(DisplayLost);
             XSetErrorHandler(DisplayRefused);
         }
