@@ -6,10 +6,11 @@
 // (the window manager's, or none) centred where the window system puts its frame; the
 // title and icon follow the window's. Keys become virtual-key transitions with
 // auto-repeat, focus changes carry the keys held then, the frame's close button is a close
-// request. Pictures go out through SDL's window surface (a software framebuffer, shared
-// memory on X11; no OpenGL): only the rows of the changed rectangle that differ from what
-// the screen has, nothing while minimised or hidden, and the whole picture again when the
-// window is uncovered or restored. Presents never wait; the window system paces them.
+// request. Pictures go out through SDL's window surface (a software framebuffer in shared
+// memory on X11, no OpenGL; on Wayland SDL's only kind, a texture): only the rows of the
+// changed rectangle that differ from what the screen has, nothing while minimised or
+// hidden, and the whole picture again when the window is uncovered or restored. Presents
+// never wait; the window system paces them.
 // On X11 it also asks the window manager for no minimise or maximise buttons, and a lost
 // X connection or an X protocol error ends the process with one line on stderr, exit 1.
 // Limitations: no mouse input, no resizing, one refresh rate for all windows.
