@@ -23,3 +23,22 @@ else()
     set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 endif()
 include(CPack)
+
+# `cmake --build build --target uninstall` removes what `cmake --install build` put in place,
+# as its install_manifest.txt lists it (DESTDIR as at the install).
+file(WRITE ${PROJECT_BINARY_DIR}/uninstall.cmake [[
+set(manifest "${CMAKE_CURRENT_LIST_DIR}/install_manifest.txt")
+if(NOT EXISTS "${manifest}")
+    message(FATAL_ERROR "nothing to uninstall: ${manifest} is missing (cmake --install writes it)")
+endif()
+file(STRINGS "${manifest}" installed)
+foreach(path IN LISTS installed)
+    set(path "$ENV{DESTDIR}${path}")
+    if(EXISTS "${path}" OR IS_SYMLINK "${path}")
+        message(STATUS "Removing ${path}")
+        file(REMOVE "${path}")
+    endif()
+endforeach()
+file(REMOVE "${manifest}")
+]])
+add_custom_target(uninstall COMMAND ${CMAKE_COMMAND} -P ${PROJECT_BINARY_DIR}/uninstall.cmake VERBATIM)

@@ -9,7 +9,7 @@
 // the keys held then; elsewhere from SDL's key events. The frame's close button is a close
 // request. Pictures go out, on X11, through an image of the backend's own in the window's
 // format (x11_framebuffer.cpp: shared memory, any true-colour depth the server offers),
-// elsewhere through SDL's window surface (a software framebuffer; no OpenGL): only the
+// elsewhere through SDL's window surface (on Wayland SDL's only kind, a texture): only the
 // rows of the changed rectangle that differ from what the screen has, nothing while
 // minimised or hidden, and the whole picture again when the window is uncovered or
 // restored. Presents never wait; the window system paces them, at the refresh rate RANDR
@@ -50,6 +50,14 @@ using Clock = std::chrono::steady_clock;
 [[noreturn]] void ExitWithSdlReason(const char* what) {
     std::fprintf(stderr, "starfield: %s: %s\n", what, SDL_GetError());
     ExitProcess(1);
+}
+
+// On X11, SDL opens an input method at start-up, and libX11 then parses the locale's whole
+// Compose table: most of the start-up's work, for text input the window system never takes.
+// Its keys come from key codes alone.
+void SkipComposeTable() {
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver && std::strcmp(driver, "x11") == 0) setenv("XCOMPOSEFILE", "/dev/null", 1);
 }
 
 bool X11Info(SDL_Window* window, SDL_SysWMinfo* info) {
@@ -236,9 +244,8 @@ public:
         }
         if (std::getenv("DISPLAY") && (!requested || std::strcmp(requested, "x11") == 0))
             x11::PreferTrueColour();
+        SkipComposeTable();
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        // The window surface stays a plain framebuffer, not an OpenGL texture.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // A driver the user forced is the one thing to report; SDL knows why it failed.
         if (SDL_Init(SDL_INIT_VIDEO) != 0 && requested)
             ExitWithSdlReason("the video driver SDL_VIDEODRIVER names cannot start");

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks the tree a desktop sees: the five
 # programs and nothing else in bin/, a valid menu entry per program whose window class is
-# the program's, the theme icons drawn from the program icon, valid AppStream data.
+# the program's, the theme icons drawn from the program icon, valid AppStream data with the
+# release; the uninstall target then removes every file.
 # usage: install_tree_test.sh BUILD_DIR ICO_FILE
 set -u
 build=$1 ico=$2
@@ -39,10 +40,16 @@ if [ -z "$metainfo" ]; then
     fail "no AppStream metainfo"
 else
     appstreamcli validate --no-net "$metainfo" >/dev/null || fail "appstreamcli: $(appstreamcli validate --no-net "$metainfo")"
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+    grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo has no release $version"
     for program in $programs; do
         grep -q "<launchable type=\"desktop-id\">$program.desktop</launchable>" "$metainfo" || fail "metainfo does not launch $program"
     done
 fi
+
+cmake --build "$build" --target uninstall >/dev/null || fail "the uninstall target failed"
+left=$(find "$prefix" -type f | sed "s|^$prefix/||")
+[ -z "$left" ] || fail "uninstall left: $(echo $left)"
 
 [ "$failures" -eq 0 ] && echo "installed tree is complete and valid"
 [ "$failures" -eq 0 ]

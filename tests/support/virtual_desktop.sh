@@ -6,34 +6,63 @@
 #   virtual_desktop_stop
 
 virtual_desktop_start() {
-    local with_wm=1 fifo number=""
+    local with_wm=1 fifo number="" log
     [ "${1:-}" = --no-wm ] && with_wm=0
     fifo=$(mktemp -u)
     mkfifo "$fifo" || return 1
-    Xvfb -displayfd 3 -screen 0 "${VIRTUAL_DESKTOP_SCREEN:-1024x768x24}" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    log=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 "${VIRTUAL_DESKTOP_SCREEN:-1024x768x24}" -nolisten tcp 3>"$fifo" >/dev/null 2>"$log" &
     VIRTUAL_DESKTOP_XVFB=$!
     VIRTUAL_DESKTOP_WM=""
     trap virtual_desktop_stop EXIT
     read -r -t 20 number <"$fifo" || true
     rm -f "$fifo"
-    [ -n "$number" ] || { echo "virtual desktop: Xvfb did not start" >&2; return 1; }
+    [ -n "$number" ] || {
+        echo "virtual desktop: Xvfb did not start: $(virtual_desktop_last_line "$log")" >&2
+        return 1
+    }
+    rm -f "$log"
     export DISPLAY=":$number"
     [ "$with_wm" = 1 ] || return 0
-    openbox >/dev/null 2>&1 &
+    virtual_desktop_start_openbox
+}
+
+# openbox claims the root window before it has finished starting, and a window mapped in
+# between is never managed nor shown. It runs its --startup command once it manages windows:
+# only that says the desktop is ready.
+virtual_desktop_start_openbox() {
+    local ready log end=$((SECONDS + 60))
+    ready=$(mktemp -u)
+    log=$(mktemp)
+    openbox --startup "touch $ready" >/dev/null 2>"$log" &
     VIRTUAL_DESKTOP_WM=$!
-    # The window manager has claimed the root window a moment before it manages new windows:
-    # on a machine's first start, a window shown at once was never mapped.
-    local _
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { sleep 0.5; return 0; }
-        sleep 0.05
+    # Its first start on a busy machine builds the font cache: a minute is plenty.
+    while [ "$SECONDS" -lt "$end" ]; do
+        [ -e "$ready" ] && { rm -f "$ready" "$log"; return 0; }
+        kill -0 "$VIRTUAL_DESKTOP_WM" 2>/dev/null || {
+            wait "$VIRTUAL_DESKTOP_WM"
+            echo "virtual desktop: openbox exited (status $?) before it managed windows:" \
+                "$(virtual_desktop_last_line "$log")" >&2
+            VIRTUAL_DESKTOP_WM=""
+            return 1
+        }
+        sleep 0.02
     done
-    echo "virtual desktop: openbox did not start" >&2
+    echo "virtual desktop: openbox did not finish starting within 60 s:" \
+        "$(virtual_desktop_last_line "$log")" >&2
     return 1
 }
 
+# What a tool last said on stderr, for the one line that says why it did not start.
+virtual_desktop_last_line() {  # LOG
+    local line
+    line=$(grep -v '^[[:space:]]*$' "$1" 2>/dev/null | tail -n 1)
+    rm -f "$1"
+    echo "${line:-it said nothing}"
+}
+
 virtual_desktop_stop() {
-    local pids="$VIRTUAL_DESKTOP_WM ${VIRTUAL_DESKTOP_XVFB:-}"
+    local pids="${VIRTUAL_DESKTOP_WM:-} ${VIRTUAL_DESKTOP_XVFB:-}"
     [ -n "${pids// /}" ] || return 0
     kill $pids 2>/dev/null
     wait $pids 2>/dev/null

@@ -100,10 +100,20 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 bool VirtualDisplay::StartWindowManager() {
-    manager_ = Spawn({"openbox"}, name_);
-    for (int i = 0; i < 100; ++i) {
-        if (Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos) return true;
-        std::this_thread::sleep_for(50ms);
+    char ready[] = "/tmp/openbox-ready-XXXXXX";
+    int file = mkstemp(ready);
+    if (file < 0) return false;
+    close(file);
+    unlink(ready);
+    manager_ = Spawn({"openbox", "--startup", std::string("touch ") + ready}, name_);
+    auto end = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < end) {
+        if (unlink(ready) == 0) return true;
+        if (waitpid(manager_.pid, nullptr, WNOHANG) == manager_.pid) {
+            manager_.pid = -1;
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
     }
     return false;
 }

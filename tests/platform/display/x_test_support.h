@@ -41,7 +41,9 @@ public:
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-    // Starts openbox on it; true once openbox has claimed the root window.
+    // Starts openbox on it; true once openbox manages windows. It claims the root window
+    // before that, and a window mapped in between is never shown: only its start-up
+    // command, run when it is ready, tells.
     bool StartWindowManager();
     bool Running() const { return server_.pid > 0; }
     const std::string& Name() const { return name_; }
