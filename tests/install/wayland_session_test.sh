@@ -18,11 +18,12 @@ finish() {
     virtual_desktop_stop
     rm -rf "$work"
 }
-trap finish EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 virtual_desktop_start --no-wm || exit 1
+# After the desktop's own trap, which this one takes in.
+trap finish EXIT
 export XDG_RUNTIME_DIR=$work/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --socket=starfield \
@@ -33,7 +34,16 @@ for _ in $(seq 200); do
     sleep 0.05
 done
 [ -S "$XDG_RUNTIME_DIR/starfield" ] || { echo "FAIL: weston did not start: $(tail -n 1 "$work/weston.log")"; exit 1; }
-output=$(xdotool search --class weston | head -n 1)
+# weston's window on the X server holds the keyboard: it has the X focus before any program
+# starts, so weston gives the keyboard to each program's window as it maps it.
+output=""
+for _ in $(seq 200); do
+    output=$(xdotool search --onlyvisible --class weston 2>/dev/null | head -n 1)
+    [ -n "$output" ] && break
+    sleep 0.05
+done
+[ -n "$output" ] || { echo "FAIL: weston's window did not appear"; exit 1; }
+xdotool windowfocus --sync "$output"
 mkdir "$work/shots"
 
 # The program's client area, WIDTHxHEIGHT at the top left, from a screenshot of the output.
