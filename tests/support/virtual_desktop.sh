@@ -14,7 +14,7 @@ virtual_desktop_start() {
     Xvfb -displayfd 3 -screen 0 "${VIRTUAL_DESKTOP_SCREEN:-1024x768x24}" -nolisten tcp 3>"$fifo" >/dev/null 2>"$log" &
     VIRTUAL_DESKTOP_XVFB=$!
     VIRTUAL_DESKTOP_WM=""
-    trap virtual_desktop_stop EXIT
+    virtual_desktop_stop_at_exit
     read -r -t 20 number <"$fifo" || true
     rm -f "$fifo"
     [ -n "$number" ] || {
@@ -59,6 +59,17 @@ virtual_desktop_last_line() {  # LOG
     line=$(grep -v '^[[:space:]]*$' "$1" 2>/dev/null | tail -n 1)
     rm -f "$1"
     echo "${line:-it said nothing}"
+}
+
+# Stops the desktop at exit before what the caller's own exit trap does, which stays.
+virtual_desktop_stop_at_exit() {
+    local -a previous
+    eval "previous=($(trap -p EXIT))"
+    case ${previous[2]:-} in
+        virtual_desktop_stop*) ;;
+        "") trap virtual_desktop_stop EXIT ;;
+        *) trap "virtual_desktop_stop; ${previous[2]}" EXIT ;;
+    esac
 }
 
 virtual_desktop_stop() {
