@@ -2,26 +2,13 @@
 // canvas, and the numpad by NumLock as on the desktop (starfield-basic's speed tells).
 'use strict';
 const assert = require('node:assert/strict');
-const {after, before, describe, test} = require('node:test');
-const {serveSite, launchBrowser, waitForFrame, readCanvas, litPixels} = require('./support');
+const {describe, test} = require('node:test');
+const {useSiteInBrowser, waitForFrame, readCanvas, litPixels} = require('./support');
 
-let server;
-let browser;
-before(async () => {
-    server = await serveSite();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser.close();
-    server.close();
-});
+const session = useSiteInBrowser();
 
-async function open(name, query = '?bare') {
-    const page = await browser.browser.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    await page.goto(`${server.address}${name}.html${query}`);
-    page.errors = errors;
+async function open(name, query) {
+    const page = await session.open(name, query);
     await waitForFrame(page, 2);
     return page;
 }

@@ -4,24 +4,15 @@
 'use strict';
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const {after, before, test} = require('node:test');
-const {site, serveSite, launchBrowser, waitForFrame} = require('./support');
+const {test} = require('node:test');
+const {site, useSiteInBrowser, waitForFrame} = require('./support');
 
-let server;
-let browser;
-before(async () => {
-    server = await serveSite();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser.close();
-    server.close();
-});
+const session = useSiteInBrowser();
 
 // A page of its own browser context, so no service worker of another page answers for
 // the server; `answer` replaces the server's reply to the program's .wasm while it is set.
 async function openWith(url, answer) {
-    const context = await browser.browser.createBrowserContext();
+    const context = await session.browser.browser.createBrowserContext();
     const page = await context.newPage();
     page.answer = answer;
     await page.setRequestInterception(true);
@@ -52,7 +43,7 @@ const CASES = [
 
 for (const c of CASES) {
     test(`${c.what}: one line with what failed and what to try, and Start again`, async () => {
-        const page = await openWith(`${server.address}starfield-basic.html`, c.answer);
+        const page = await openWith(`${session.server.address}starfield-basic.html`, c.answer);
         const {status, restartShown} = await statusAfterFailure(page);
         const prefix = 'starfield-basic could not start: ';
         assert.ok(status.startsWith(prefix) && status.endsWith(`. ${ADVICE}`), status);

@@ -2,19 +2,10 @@
 // frames are merged, so the canvas is drawn at most once per frame with the latest picture.
 'use strict';
 const assert = require('node:assert/strict');
-const {after, before, test} = require('node:test');
-const {serveSite, launchBrowser, waitForFrame} = require('./support');
+const {test} = require('node:test');
+const {useSiteInBrowser, waitForFrame} = require('./support');
 
-let server;
-let browser;
-before(async () => {
-    server = await serveSite();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser.close();
-    server.close();
-});
+const session = useSiteInBrowser();
 
 // The animation frames that draw the canvas slowed to one per 100 ms, so several presents
 // (one per 60 Hz refresh) fall inside each; the program's own turns keep their pace. The
@@ -40,10 +31,10 @@ function slowAnimationFrames() {
 }
 
 test('presents within one animation frame are merged into one draw of the latest picture', async () => {
-    const page = await browser.browser.newPage();
+    const page = await session.browser.browser.newPage();
     try {
         await page.evaluateOnNewDocument(slowAnimationFrames);
-        await page.goto(`${server.address}starfield-basic.html?bare`);
+        await page.goto(`${session.server.address}starfield-basic.html?bare`);
         await waitForFrame(page, 1);
         const start = await page.evaluate(() => ({...window.presentationCounts,
                                                    presented: StarfieldPage.module.starfieldDisplay.presented}));

@@ -5,8 +5,8 @@ const {execFileSync} = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const {after, before, describe, test} = require('node:test');
-const {top, serveSite, launchBrowser, waitForFrame, readCanvas, sha256, litPixels} = require('./support');
+const {describe, test} = require('node:test');
+const {top, useSiteInBrowser, waitForFrame, readCanvas, sha256, litPixels} = require('./support');
 
 const frameTool = process.env.STARFIELD_FRAMES || path.join(top, 'build/bin/starfield-frames');
 
@@ -19,25 +19,7 @@ const PROGRAMS = [
     {name: 'starfield-compact', width: 374, height: 258},
 ];
 
-let server;
-let browser;
-before(async () => {
-    server = await serveSite();
-    browser = await launchBrowser();
-});
-after(async () => {
-    await browser.close();
-    server.close();
-});
-
-async function open(name, query = '?bare') {
-    const page = await browser.browser.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    await page.goto(`${server.address}${name}.html${query}`);
-    page.errors = errors;
-    return page;
-}
+const {open} = useSiteInBrowser();
 
 async function pressTimes(page, key, times) {
     for (let i = 0; i < times; i++) await page.keyboard.press(key);

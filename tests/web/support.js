@@ -8,6 +8,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
+const {after, before} = require('node:test');
 const puppeteer = require('puppeteer-core');
 
 const top = path.resolve(__dirname, '../..');
@@ -91,4 +92,27 @@ function litPixels({rgb}) {
     return lit;
 }
 
-module.exports = {top, site, serveSite, launchBrowser, waitForFrame, readCanvas, sha256, litPixels};
+// For the tests of one file: the site served and a browser started before them, both closed
+// after. `open` loads a program's page and gathers its uncaught errors in page.errors.
+function useSiteInBrowser() {
+    const session = {server: null, browser: null};
+    before(async () => {
+        session.server = await serveSite();
+        session.browser = await launchBrowser();
+    });
+    after(async () => {
+        await session.browser.close();
+        session.server.close();
+    });
+    session.open = async (name, query = '?bare') => {
+        const page = await session.browser.browser.newPage();
+        const errors = [];
+        page.on('pageerror', (error) => errors.push(error.message));
+        await page.goto(`${session.server.address}${name}.html${query}`);
+        page.errors = errors;
+        return page;
+    };
+    return session;
+}
+
+module.exports = {top, site, serveSite, launchBrowser, useSiteInBrowser, waitForFrame, readCanvas, sha256, litPixels};
