@@ -22,17 +22,39 @@ struct Axis {
     }
 };
 
-// Pixels of one row that are not the key replace the target's, eight at a time: each target
-// pixel is written back kept or replaced, with no branch per pixel. Built twice, the wide
-// vectors of AVX2 taken where an x86 processor has them.
+// Keyed rows go sixteen pixels at a time, built three times: AVX-512 or AVX2 is taken where an
+// x86 processor has it.
 #if defined(__x86_64__) || defined(__i386__)
-#define STARFIELD_WIDE_VECTORS [[gnu::target_clones("avx2", "default")]]
+#define STARFIELD_WIDE_VECTORS [[gnu::target_clones("avx512f", "avx2", "default")]]
 #else
 #define STARFIELD_WIDE_VECTORS
 #endif
+using Pixels = uint32_t __attribute__((vector_size(64)));
+constexpr size_t kLanes = sizeof(Pixels) / sizeof(uint32_t);
+
+// Whether all `count` pixels are the key, in a pass that only reads.
+[[gnu::always_inline]] inline bool OnlyKey(const uint32_t* from, size_t count, uint32_t key) {
+    const Pixels keys = Pixels{} + key;
+    Pixels others{};
+    size_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        Pixels source;
+        std::memcpy(&source, from + i, sizeof source);
+        others |= source ^ keys;
+    }
+    for (; i < count; ++i) others[0] |= from[i] ^ key;
+    uint64_t words[sizeof others / sizeof(uint64_t)];
+    std::memcpy(words, &others, sizeof others);
+    uint64_t any = 0;
+    for (uint64_t w : words) any |= w;
+    return any == 0;
+}
+
+// Pixels of one row that are not the key replace the target's: each target pixel is written
+// back kept or replaced, with no branch per pixel. A row of key pixels alone leaves the target
+// untouched, unread: most of a text layer's rows are such.
 STARFIELD_WIDE_VECTORS void KeyRow(uint32_t* to, const uint32_t* from, size_t count, uint32_t key) {
-    using Pixels = uint32_t __attribute__((vector_size(32)));
-    constexpr size_t kLanes = sizeof(Pixels) / sizeof(uint32_t);
+    if (OnlyKey(from, count, key)) return;
     const Pixels keys = Pixels{} + key;
     size_t i = 0;
     for (; i + kLanes <= count; i += kLanes) {

@@ -55,6 +55,22 @@ TEST(TransparentBltRows, KeyIsSkippedAtEveryPositionOfALongRow) {
     for (int x = 0; x < 31; ++x) EXPECT_EQ(GetPixel(target.dc, x, 1), kBackground) << x;
 }
 
+// A row that is key but for one pixel, wherever it lies (in a full vector's any lane or in the
+// tail), still copies that pixel: a row of key pixels alone is skipped whole.
+TEST(TransparentBltRows, OneOtherPixelAnywhereInAKeyRowIsCopied) {
+    constexpr int kWidth = 40;
+    Canvas source(kWidth, 1), target(kWidth, 1);
+    for (int other = 0; other < kWidth; ++other) {
+        source.Fill(RGB(9, 9, 9));
+        SetPixel(source.dc, other, 0, RGB(other + 1, 1, 7));
+        target.Fill(kBackground);
+        EXPECT_TRUE(TransparentBlt(target.dc, 0, 0, kWidth, 1, source.dc, 0, 0, kWidth, 1, RGB(9, 9, 9)));
+        std::string expected(kWidth, '.');
+        expected[size_t(other)] = char('0' + other);
+        EXPECT_EQ(Columns(target.dc, kWidth), expected) << other;
+    }
+}
+
 TEST_F(TransparentBltTest, StretchingPicksTheNearestSourcePixel) {
     struct Case {
         int sourceWidth, width;
