@@ -1,8 +1,9 @@
 // The page's figures for bench/run-benchmarks.sh, against the floor page (bench/floor-page.html,
 // a bare picture put on a canvas at every animation frame, at the program window's size). Each
 // page runs alone in a browser of its own: from the start of navigation to the first frame on
-// the canvas, a warm-up, then over a fixed window the CPU share of all of the browser's
-// processes and the window's paints the canvas showed a second. Prints a line a page:
+// the canvas (the median of five loads), a warm-up, then over a fixed window the CPU share of
+// all of the browser's processes and the window's paints the canvas showed a second. Prints a
+// line a page:
 //   PAGE WIDTHxHEIGHT first-ms CPU-% paints/s
 //   node bench/page-figures.js WARM_UP_SECONDS WINDOW_SECONDS
 'use strict';
@@ -12,11 +13,27 @@ const support = require('../tests/web/support');
 const [warmUp, window] = process.argv.slice(2).map(Number);
 const sleep = (seconds) => new Promise((resolve) => setTimeout(resolve, seconds * 1000));
 
+// The first frame of one load swings by a factor of two on a busy machine: the figure is the
+// median of a few loads, each in a fresh browser, as a first visit is.
+const loads = 5;
+const median = (values) => values.sort((a, b) => a - b)[values.length >> 1];
+
 async function measure(address, name, query) {
+    const url = `${address}${name}.html?${query}`;
+    const firstFrames = [];
+    for (let i = 1; i < loads; i++) {
+        const browser = await support.launchBrowser();
+        try {
+            firstFrames.push((await support.openAtFirstFrame(browser.browser, url)).firstFrame);
+        } finally {
+            await browser.close();
+        }
+    }
     const browser = await support.launchBrowser();
     try {
         const pid = browser.browser.process().pid;
-        const {page, firstFrame} = await support.openAtFirstFrame(browser.browser, `${address}${name}.html?${query}`);
+        const {page, firstFrame} = await support.openAtFirstFrame(browser.browser, url);
+        firstFrames.push(firstFrame);
         const size = await page.evaluate(() => [canvas.width, canvas.height]);
         await sleep(warmUp);
         const shown = () => page.evaluate(() => [performance.now(), StarfieldPage.shownPicture()]);
@@ -26,7 +43,7 @@ async function measure(address, name, query) {
         const [t1, paints1] = await shown();
         const seconds = (t1 - t0) / 1000;
         const cpu = support.cpuSecondsSince(cpu0, support.treeCpuSeconds(pid)) / seconds;
-        return {size, line: `${name} ${size.join('x')} ${firstFrame.toFixed(0)} ${(100 * cpu).toFixed(2)} ` +
+        return {size, line: `${name} ${size.join('x')} ${median(firstFrames).toFixed(0)} ${(100 * cpu).toFixed(2)} ` +
                             `${((paints1 - paints0) / seconds).toFixed(0)}`};
     } finally {
         await browser.close();

@@ -250,9 +250,10 @@ done
 
 echo
 echo "The page in headless chromium, each alone in a browser of its own: first frame from the start"
-echo "of navigation until the canvas shows one, then ${warm_up_seconds} s warm-up, then over ${window_seconds} s the CPU share of"
-echo "all of chromium's processes and the window's paints the canvas showed a second. The floor"
-echo "page puts a picture of the canvas's size on it at every animation frame."
+echo "of navigation until the canvas shows one (the median of five loads, each in a fresh browser),"
+echo "then ${warm_up_seconds} s warm-up, then over ${window_seconds} s the CPU share of all of chromium's processes and the"
+echo "window's paints the canvas showed a second. The floor page puts a picture of the canvas's size"
+echo "on it at every animation frame."
 printf '%-18s %9s %9s %9s %10s\n' page size "first ms" "CPU %" paints/s
 if [ -s "$work/page.txt" ]; then
     while read -r name canvas first cpu paints; do
