@@ -2,12 +2,14 @@
 # The performance figures in one table, beside their goals: the native benchmarks, the same
 # frame loop in the Windows build under Wine, and each program's whole-program figures natively
 # on Xvfb and under Wine, with the floor program (a bare picture push at the refresh) as the
-# reference for presentation cost.
+# reference for presentation cost; then starfield-basic's and starfield-modal's pages in headless
+# chromium beside the floor page (bench/floor-page.html, a bare picture put on a canvas at every
+# animation frame).
 #   bench/run-benchmarks.sh BUILD_DIR WINDOWS_BIN_DIR
 # The benchmarks interleave a frame and its baselines in one process, so a ratio compares runs
 # that shared the machine's moods. Each program runs alone on a virtual desktop of its own: a
 # warm-up, then a fixed window in which nothing else of the run works (CPU share, memory, star
-# steps), then the screen is read (pictures a second, text speed). Takes about six minutes.
+# steps), then the screen is read (pictures a second, text speed). Takes about seven minutes.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
@@ -17,7 +19,8 @@ programs=(starfield-basic starfield-overlay starfield-timed starfield-modal star
 warm_up_seconds=3
 window_seconds=10
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+clean_up() { virtual_desktop_stop; rm -rf "$work"; }
+trap clean_up EXIT
 probe=$build/bin/screen-probe
 ticks=$(getconf CLK_TCK)
 interleaved=(--benchmark_enable_random_interleaving=true --benchmark_repetitions=12 --benchmark_min_time=0.1
@@ -128,7 +131,11 @@ measure() {  # BUILD(native|wine) PROGRAM OUT
         [ "$program" = starfield-modal ] && speed=$("$probe" text-speed "$x" "$y" "$w" "$h" 8)
     fi
     kill "$pid" 2>/dev/null
-    [ -n "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null
+    # A prefix takes about 400 MiB; five at once filled the disk of a busy machine.
+    if [ -n "$prefix" ]; then
+        WINEPREFIX=$prefix wineserver -k 2>/dev/null
+        rm -rf "$prefix"
+    fi
     virtual_desktop_stop
     echo "$cpu $rss $pss $first $changes $speed $steps" >"$out"
 }
@@ -153,6 +160,18 @@ for program in "${programs[@]}"; do
         measure "$kind" "$program" "$work/$kind-$program"
     done
 done
+
+# The page: the site as ./dev web builds it, in Debian's chromium driven as the browser tests
+# drive it, each page alone in a browser of its own.
+echo "run-benchmarks: the page and the floor page" >&2
+if "$here/../web/build-site.sh" >"$work/build-site.log" 2>&1 &&
+    { [ -d "$here/../tests/web/node_modules/puppeteer-core" ] ||
+        (cd "$here/../tests/web" && npm ci --no-audit --no-fund --loglevel=error) >&2; }; then
+    node "$here/page-figures.js" "$warm_up_seconds" "$window_seconds" >"$work/page.txt" || rm -f "$work/page.txt"
+else
+    echo "run-benchmarks: the site did not build (web/build-site.sh):" >&2
+    tail -5 "$work/build-site.log" >&2
+fi
 
 size=486/312 big=3840/2160
 streaks=$(median "$work/frame.txt" BM_StarFrameStreaks/$size)
@@ -181,6 +200,13 @@ step_ns=$(awk -v s="$native_steps" 'BEGIN { if (s + 0 > 0) printf "%.0f", 1e9 / 
 # its steps a second fall with no change in what a step costs.
 step_cpu_ns=$(awk -v s="$native_steps" -v c="$(field native-starfield-basic 1)" \
     'BEGIN { if (s + 0 > 0 && c + 0 > 0) printf "%.0f", c / 100 * 1e9 / s; else print "n/a" }')
+# The page's figure FIELD (2 size, 3 first ms, 4 CPU %, 5 paints/s) of PAGE, or of the floor
+# page at the size of PAGE's canvas.
+page_field() {  # PAGE FIELD [floor]
+    awk -v page="$1" -v n="$2" -v floor="${3:-}" '$1 == page { size = $2; v = $n }
+        $1 == "floor-page" && !($2 in f) { f[$2] = $n }
+        END { print floor ? f[size] : v }' "$work/page.txt" 2>/dev/null
+}
 floor_cpu=$(field floor 1)
 modal_cpu=$(field native-starfield-modal 1)
 
@@ -221,6 +247,21 @@ for program in "${programs[@]}"; do
 done
 
 echo
+echo "The page in headless chromium, each alone in a browser of its own: first frame from the start"
+echo "of navigation until the canvas shows one (the median of five loads, each in a fresh browser),"
+echo "then ${warm_up_seconds} s warm-up, then over ${window_seconds} s the CPU share of all of chromium's processes and the"
+echo "window's paints the canvas showed a second. The floor page puts a picture of the canvas's size"
+echo "on it at every animation frame."
+printf '%-18s %9s %9s %9s %10s\n' page size "first ms" "CPU %" paints/s
+if [ -s "$work/page.txt" ]; then
+    while read -r name canvas first cpu paints; do
+        printf '%-18s %9s %9s %9s %10s\n' "$name" "$canvas" "$first" "$cpu" "$paints"
+    done <"$work/page.txt"
+else
+    echo "not built"
+fi
+
+echo
 echo "Goals"
 goal() { printf '%-58s %12s  (goal %s)\n' "$1" "$2" "$3"; }
 goal "starfield-basic CPU time a step / streak frame 486x312" "$(ratio "$step_cpu_ns" "$streaks")" "<= 1.3x"
@@ -238,4 +279,11 @@ max_of() {  # FIELD: the largest native value of the field over the programs
 }
 goal "largest native RSS MiB" "$(max_of 2)" "<= 16"
 goal "largest native PSS MiB" "$(max_of 3)" "<= 8"
-goal "page: modal CPU / floor page, basic steps/s, first frame" "not built" "<= 1.1x, >= 0.5x native, <= 1.5x"
+goal "page: starfield-modal CPU / floor page CPU" \
+    "$(ratio "$(page_field starfield-modal 4)" "$(page_field starfield-modal 4 floor)")" "<= 1.1x"
+goal "page: starfield-basic steps/s / native steps/s" \
+    "$(ratio "$(page_field starfield-basic 5)" "$native_steps")" ">= 0.5x"
+for program in starfield-basic starfield-modal; do
+    goal "page: $program first frame / floor page's" \
+        "$(ratio "$(page_field $program 3)" "$(page_field $program 3 floor)")" "<= 1.5x"
+done

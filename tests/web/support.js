@@ -25,12 +25,14 @@ function listen(server, port) {
     });
 }
 
-async function serveSite() {
+// `extra` serves more files beside the site's: {name in the site: file}.
+async function serveSite(extra = {}) {
     if (!fs.existsSync(path.join(site, 'index.html'))) throw new Error(`no site in ${site}: run web/build-site.sh`);
     const server = http.createServer((request, response) => {
         const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-        const file = path.join(site, path.normalize(name));
-        if (!file.startsWith(site) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+        const added = Object.hasOwn(extra, name);
+        const file = added ? extra[name] : path.join(site, path.normalize(name));
+        if (!(added || file.startsWith(site)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
             response.writeHead(404).end();
             return;
         }
@@ -59,6 +61,46 @@ async function launchBrowser() {
             fs.rmSync(profile, {recursive: true, force: true});
         },
     };
+}
+
+// CPU seconds used so far by a process and each of its descendants, by process id.
+function treeCpuSeconds(pid) {
+    const ticks = Number(execFileSync('getconf', ['CLK_TCK'], {encoding: 'utf8'}));
+    const used = new Map();
+    const visit = (id) => {
+        try {
+            const stat = fs.readFileSync(`/proc/${id}/stat`, 'utf8').split(') ')[1].split(' ');
+            used.set(id, (Number(stat[11]) + Number(stat[12])) / ticks);
+            for (const task of fs.readdirSync(`/proc/${id}/task`))
+                for (const child of fs.readFileSync(`/proc/${id}/task/${task}/children`, 'utf8').trim().split(/\s+/))
+                    if (child) visit(child);
+        } catch { /* gone */ }
+    };
+    visit(String(pid));
+    return used;
+}
+
+// CPU seconds the processes alive at the end used since `before`; one that ended meanwhile
+// (the last page's renderer) counts for nothing rather than against.
+function cpuSecondsSince(before, after) {
+    let total = 0;
+    for (const [id, seconds] of after) total += seconds - (before.get(id) || 0);
+    return total;
+}
+
+// Opens `url` in a new page and returns it with the time from the start of navigation until
+// the canvas first showed a present, in ms. The probe looks once the callbacks of each
+// animation frame have run, so it sees a frame drawn in the frame that drew it.
+async function openAtFirstFrame(browser, url) {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+        const look = () => (typeof StarfieldPage !== 'undefined' && StarfieldPage.shownFrame() > 0
+            ? (window.firstFrameAt = performance.now()) : requestAnimationFrame(() => setTimeout(look)));
+        requestAnimationFrame(() => setTimeout(look));
+    });
+    await page.goto(url);
+    await page.waitForFunction(() => window.firstFrameAt !== undefined, {timeout: 10000});
+    return {page, firstFrame: await page.evaluate(() => window.firstFrameAt)};
 }
 
 // Waits until the canvas shows at least `frame` presents; returns what page.evaluate gives.
@@ -115,4 +157,5 @@ function useSiteInBrowser() {
     return session;
 }
 
-module.exports = {top, site, serveSite, launchBrowser, useSiteInBrowser, waitForFrame, readCanvas, sha256, litPixels};
+module.exports = {top, site, serveSite, launchBrowser, useSiteInBrowser, waitForFrame, readCanvas, sha256, litPixels,
+                  treeCpuSeconds, cpuSecondsSince, openAtFirstFrame};
