@@ -20,9 +20,21 @@ uint64_t Rate() {
 
 uint64_t RefreshAt(uint64_t now) { return now * Rate() / 1000; }
 
-bool HeadlessRequested() {
+bool Chosen(const char* name) {
     const char* choice = std::getenv("STARFIELD_DISPLAY");
-    return headlessRequested || (choice && std::strcmp(choice, "headless") == 0);
+    return choice && std::strcmp(choice, name) == 0;
+}
+
+std::unique_ptr<Backend> OpenChosenBackend() {
+    if (headlessRequested || Chosen("headless")) return OpenHeadlessBackend();
+#ifdef __EMSCRIPTEN__
+    return OpenWebBackend();
+#else
+    if (Chosen("x11")) return OpenX11Backend();
+    if (Chosen("wayland") || (!std::getenv("STARFIELD_DISPLAY") && std::getenv("WAYLAND_DISPLAY")))
+        return OpenWaylandBackend();
+    return OpenX11Backend();
+#endif
 }
 
 }  // namespace
@@ -33,11 +45,7 @@ Backend* Open() {
     if (!openAttempted) {
         openAttempted = true;
         kernel::OpenClosedStandardDescriptors();
-#ifdef __EMSCRIPTEN__
-        openBackend = HeadlessRequested() ? OpenHeadlessBackend() : OpenWebBackend();
-#else
-        openBackend = HeadlessRequested() ? OpenHeadlessBackend() : OpenSdlBackend();
-#endif
+        openBackend = OpenChosenBackend();
         // The window goes away with the process, before standard I/O is flushed.
         if (openBackend) kernel::AtProcessExit([](UINT) { Close(); });
     }

@@ -1,8 +1,8 @@
 // The display: where top-level windows appear and where keyboard and close requests come
-// from. One interface, two backends (sdl_display.cpp: a real window; headless_display.cpp:
-// memory and a virtual clock; in the web build web_display.cpp, a canvas, takes SDL's
-// place); the window system talks only to this interface and opens
-// the backend when it creates its first window.
+// from. One interface; its backends: x11/ and wayland/ (a real window of that server),
+// headless_display.cpp (memory and a virtual clock), and in the web build web_display.cpp
+// (a canvas). The window system talks only to this interface and opens the backend when it
+// creates its first window.
 #pragma once
 #include <windows.h>
 
@@ -52,6 +52,11 @@ struct InputEvent {
     bool repeat = false;  // auto-repeat of a key already held down
     // Key: the server's modifiers just before this transition, when the backend learns them.
     std::optional<ServerModifiers> server;
+    // Key, down: what the active layout types with this key in the server's state, Ctrl
+    // aside, as a Unicode character (0: nothing); with `dead`, the key is a dead key and
+    // `character` is its spacing form.
+    char32_t character = 0;
+    bool dead = false;
     // FocusGained: the virtual keys held and whether Caps Lock is on at that moment.
     std::bitset<256> held;
     bool capsLockOn = false;
@@ -94,7 +99,8 @@ public:
 };
 
 // Makes the next Open() choose the headless backend (STARFIELD_DISPLAY=headless does too),
-// or, with false, takes that request back.
+// or, with false, takes that request back. Otherwise STARFIELD_DISPLAY=x11 or wayland
+// chooses the window system; without it, Wayland where WAYLAND_DISPLAY is set, else X11.
 void RequestHeadless(bool headless = true);
 
 // The open backend, opening it on the first call; nullptr when no display can be opened.
@@ -116,7 +122,9 @@ void ResetPacing();
 // The clock of timers and message times: the open backend's, 0 before one is open.
 uint64_t Now();
 
-std::unique_ptr<Backend> OpenSdlBackend();
+// nullptr when that window system cannot be reached.
+std::unique_ptr<Backend> OpenX11Backend();
+std::unique_ptr<Backend> OpenWaylandBackend();
 std::unique_ptr<Backend> OpenHeadlessBackend();
 // The web build's backend (web_display.cpp): a canvas in the page.
 std::unique_ptr<Backend> OpenWebBackend();

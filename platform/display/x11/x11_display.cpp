@@ -609,7 +609,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> OpenSdlBackend() {
+std::unique_ptr<Backend> OpenX11Backend() {
     auto backend = std::make_unique<SdlBackend>();
     if (!backend->Start()) return nullptr;
     return backend;

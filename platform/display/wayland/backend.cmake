@@ -1,0 +1,2 @@
+# The Wayland backend.
+target_sources(platform-display PRIVATE wayland/wayland_display.cpp)

@@ -1,0 +1,7 @@
+# The X11 backend.
+find_package(SDL2 REQUIRED)
+find_package(X11 REQUIRED)
+target_sources(platform-display PRIVATE x11/x11_display.cpp x11/x11_errors.cpp x11/x11_framebuffer.cpp
+               x11/x11_keys.cpp x11/x11_refresh_rate.cpp)
+target_include_directories(platform-display-internals INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/x11)
+target_link_libraries(platform-display PRIVATE SDL2::SDL2 X11::X11 X11::Xext X11::Xrandr)
