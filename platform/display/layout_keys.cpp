@@ -122,4 +122,11 @@ KeyPlace PlaceOfKeycode(unsigned int keycode) {
     return {};
 }
 
+TypedCharacter CharacterOfKeysym(uint32_t keysym) {
+    // Latin-1 keysyms are their code points; keysyms from 0x1000000 carry one directly.
+    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) return {char32_t(keysym)};
+    if (keysym >= 0x1000000 && keysym <= 0x110FFFF) return {char32_t(keysym - 0x1000000)};
+    return {};
+}
+
 }  // namespace display

@@ -18,4 +18,11 @@ struct KeyPlace {
 };
 KeyPlace PlaceOfKeycode(unsigned int keycode);
 
+// What a keysym types: a Unicode character (0: none); a dead key gives its spacing form.
+struct TypedCharacter {
+    char32_t character = 0;
+    bool dead = false;
+};
+TypedCharacter CharacterOfKeysym(uint32_t keysym);
+
 }  // namespace display
