@@ -11,6 +11,14 @@
 
 #include "display/display.h"
 
+// Its body is JavaScript, which the C++ formatter would break.
+// clang-format off
+EM_JS(void, probe_tell_key, (int virtualKey, int scanCode, int extended, int down, int character, int dead), {
+    Module.probeKeys.push({virtualKey: virtualKey, scanCode: scanCode, extended: !!extended, down: !!down,
+                           character: character, dead: !!dead});
+});
+// clang-format on
+
 namespace {
 
 constexpr int32_t kWidth = 64, kHeight = 48;
@@ -22,9 +30,8 @@ void Fill(gdi::Surface& surface, const RECT& rect, uint32_t colour) {
 }
 
 void Tell(const display::InputEvent& input) {
-    EM_ASM({ (Module.probeKeys = Module.probeKeys || []).push({virtualKey: $0, scanCode: $1, extended: !!$2,
-                                                              down: !!$3, character: $4, dead: !!$5}); },
-           input.virtualKey, input.scanCode, input.extended, input.down, uint32_t(input.character), input.dead);
+    probe_tell_key(int(input.virtualKey), input.scanCode, input.extended, input.down, int(input.character),
+                   input.dead);
 }
 
 }  // namespace
