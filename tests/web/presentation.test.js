@@ -10,7 +10,7 @@ const {DISPLAY_PROBE, useSiteInBrowser, waitForFrame} = require('./support');
 const session = useSiteInBrowser(DISPLAY_PROBE);
 
 // The probe's page, once the canvas shows both of its presents.
-async function openProbe(viewport) {
+async function openProbe(viewport, query = '?bare') {
     const page = await session.browser.browser.newPage();
     if (viewport) await page.setViewport(viewport);
     await page.evaluateOnNewDocument(() => {
@@ -21,7 +21,7 @@ async function openProbe(viewport) {
             return putImageData.apply(this, args);
         };
     });
-    await page.goto(`${session.server.address}display-probe.html?bare`);
+    await page.goto(`${session.server.address}display-probe.html${query}`);
     await page.waitForFunction(() => window.probe.starfieldDisplay && window.probe.starfieldDisplay.shownFrame >= 2,
                                {timeout: 10000});
     return page;
@@ -93,18 +93,20 @@ test('two presents of different rectangles in one animation frame both show', as
 });
 
 // Two white pixels of the probe's picture, at (10, 10) and (13, 13): at a ratio of 1.5 a
-// canvas scaled by 1.5 gives them blocks of different sizes, a smoothed one grey edges.
+// canvas scaled by 1.5 gives them blocks of different sizes, a smoothed one grey edges. The
+// canvas alone at the corner, and inside the page's window frame.
 test('each pixel is one block of whole device pixels at full value, at device pixel ratios 2 and 1.5', async () => {
-    for (const ratio of [2, 1.5]) {
-        const page = await openProbe({width: 800, height: 600, deviceScaleFactor: ratio});
+    for (const [ratio, query] of [[2, '?bare'], [1.5, '?bare'], [1.5, '']]) {
+        const page = await openProbe({width: 800, height: 600, deviceScaleFactor: ratio}, query);
         try {
             const scale = 2;  // device pixels per canvas pixel: the ratio rounded
-            const blocks = litBlocks(await screenshotPixels(page, {x: 0, y: 0, width: 20, height: 20}));
+            const {x, y} = await page.$eval('#canvas', (canvas) => canvas.getBoundingClientRect().toJSON());
+            const blocks = litBlocks(await screenshotPixels(page, {x, y, width: 20, height: 20}));
             const summary = blocks.map((b) => ({x: b.left, y: b.top, width: b.right - b.left,
                                                 height: b.bottom - b.top, count: b.count, values: [...b.values]}));
             assert.deepEqual(summary, [10, 13].map((p) => ({x: p * scale, y: p * scale, width: scale, height: scale,
                                                             count: scale * scale, values: ['255,255,255']})),
-                             `at a ratio of ${ratio}`);
+                             `at a ratio of ${ratio}, canvas at ${x}, ${y}`);
         } finally {
             await page.close();
         }
