@@ -24,7 +24,9 @@
 // present the canvas shows) and .shownPicture (the window's paint it shows) to tell what it sees.
 // Limitations: one canvas, so only the window shown last is drawn; no mouse input; the
 // browser tells no refresh rate, so presents are paced at 60 Hz; the keys held when the
-// canvas gains the focus are unknown (none are taken as held).
+// canvas gains the focus are unknown (none are taken as held); a dead key's own character
+// is known only where the browser has a keyboard layout map (navigator.keyboard), and
+// elsewhere the key after it brings what the browser composed.
 // Dependencies: emscripten (EM_JS, Asyncify), a browser with canvas 2D.
 #include <emscripten.h>
 
@@ -236,9 +238,9 @@ EM_JS(int, web_display_open, (), {
     window.addEventListener('resize', display.fit);
     onRatio();
     Module.starfieldDisplay = display;
-    readLayout();
     // The page may have focused the canvas before the program opened its display.
     if (document.activeElement === canvas) onFocus();
+    else readLayout();
     return 1;
 });
 
