@@ -31,27 +31,42 @@ TEST_F(TimerTest, PeriodsBelowTheMinimumAreRaisedToTenMilliseconds) {
     }
 }
 
-// Keeps a paint pending for `fetches` fetches, which lets the clock run while no timer
-// message can be handed out.
+// Keeps a paint pending for `fetches` fetches of 17 ms each, which lets the clock run while
+// no timer message can be handed out.
 void StarveTimers(HWND window, int fetches) {
+    harness::TimePerFetch(17);
     for (int i = 0; i < fetches; ++i) {
         InvalidateRect(window, nullptr, FALSE);
         MSG msg = Fetch();
         ASSERT_EQ(msg.message, UINT(WM_PAINT));
         DispatchMessageA(&msg);
     }
+    harness::TimePerFetch(0);
 }
 
-TEST_F(TimerTest, ADueTimerHasOneMessagePendingHoweverManyPeriodsPassed) {
+// However many periods passed while paints starved it, a timer hands out one message, and
+// then keeps its own schedule: the next comes at its next period (as under Wine, not a period
+// after the late one), each one after that a full period later, and none makes up for the
+// missed ones. Starved for 204 ms, the 35 ms timer ends its wait between two periods.
+TEST_F(TimerTest, AStarvedTimerHandsOutOneMessageAndThenKeepsItsPeriods) {
     HWND window = CreateTestDialog();
-    SetTimer(window, 1, 10, nullptr);
-    StarveTimers(window, 12);  // about 200 ms: twenty periods
-    MSG first = Fetch();
-    MSG second = Fetch();
-    EXPECT_EQ(first.message, UINT(WM_TIMER));
-    EXPECT_EQ(second.message, UINT(WM_TIMER));
-    EXPECT_GT(second.time, first.time);
-    EXPECT_LE(second.time, first.time + 10);
+    const uint64_t start = harness::Clock();
+    SetTimer(window, 1, 35, nullptr);
+    StarveTimers(window, 12);
+    const uint64_t starvedUntil = harness::Clock();
+    ASSERT_GT(starvedUntil, start + 5 * 35);
+    ASSERT_NE((starvedUntil - start) % 35, 0u) << "the wait should end between two periods";
+
+    std::vector<DWORD> times;
+    for (int i = 0; i < 6; ++i) {
+        MSG msg = Fetch();
+        ASSERT_EQ(msg.message, UINT(WM_TIMER)) << i;
+        times.push_back(msg.time);
+    }
+    const uint64_t nextPeriod = start + ((starvedUntil - start) / 35 + 1) * 35;
+    std::vector<DWORD> expected{DWORD(starvedUntil)};
+    for (uint64_t i = 0; i < 5; ++i) expected.push_back(DWORD(nextPeriod + i * 35));
+    EXPECT_EQ(times, expected) << "starved from " << start << " to " << starvedUntil;
 }
 
 TEST_F(TimerTest, KillTimerDropsThePendingMessage) {
