@@ -47,26 +47,30 @@ void StarveTimers(HWND window, int fetches) {
 // However many periods passed while paints starved it, a timer hands out one message, and
 // then keeps its own schedule: the next comes at its next period (as under Wine, not a period
 // after the late one), each one after that a full period later, and none makes up for the
-// missed ones. Starved for 204 ms, the 35 ms timer ends its wait between two periods.
+// missed ones. Each wait ends between two of the 35 ms timer's periods.
 TEST_F(TimerTest, AStarvedTimerHandsOutOneMessageAndThenKeepsItsPeriods) {
+    struct Starved {
+        int fetches;                  // of 17 ms each
+        std::vector<uint64_t> times;  // of the next six messages, from SetTimer
+    };
+    const Starved cases[] = {
+        {3, {51, 70, 105, 140, 175, 210}},           // one period missed
+        {12, {204, 210, 245, 280, 315, 350}},        // five
+        {60, {1020, 1050, 1085, 1120, 1155, 1190}},  // twenty-nine
+    };
     HWND window = CreateTestDialog();
-    const uint64_t start = harness::Clock();
-    SetTimer(window, 1, 35, nullptr);
-    StarveTimers(window, 12);
-    const uint64_t starvedUntil = harness::Clock();
-    ASSERT_GT(starvedUntil, start + 5 * 35);
-    ASSERT_NE((starvedUntil - start) % 35, 0u) << "the wait should end between two periods";
-
-    std::vector<DWORD> times;
-    for (int i = 0; i < 6; ++i) {
-        MSG msg = Fetch();
-        ASSERT_EQ(msg.message, UINT(WM_TIMER)) << i;
-        times.push_back(msg.time);
+    for (const Starved& c : cases) {
+        const uint64_t start = harness::Clock();
+        SetTimer(window, 1, 35, nullptr);
+        StarveTimers(window, c.fetches);
+        std::vector<uint64_t> times;
+        for (int i = 0; i < 6; ++i) {
+            MSG msg = Fetch();
+            ASSERT_EQ(msg.message, UINT(WM_TIMER)) << c.fetches << " fetches, message " << i;
+            times.push_back(msg.time - start);
+        }
+        EXPECT_EQ(times, c.times) << "starved for " << c.fetches << " fetches";
     }
-    const uint64_t nextPeriod = start + ((starvedUntil - start) / 35 + 1) * 35;
-    std::vector<DWORD> expected{DWORD(starvedUntil)};
-    for (uint64_t i = 0; i < 5; ++i) expected.push_back(DWORD(nextPeriod + i * 35));
-    EXPECT_EQ(times, expected) << "starved from " << start << " to " << starvedUntil;
 }
 
 TEST_F(TimerTest, KillTimerDropsThePendingMessage) {
