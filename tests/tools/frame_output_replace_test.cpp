@@ -121,20 +121,20 @@ TEST(FrameOutputReplace, ARunThatASignalEndsLeavesTheOldFileAndNothingBeside) {
     ASSERT_FALSE(old.empty());
 
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        pid_t tool = StartTool({"--size", "486x312", "--frames", "1000000", "--gif", path});
-        ASSERT_GT(tool, 0);
+        pid_t run = StartTool({"--size", "486x312", "--frames", "1000000", "--gif", path});
+        ASSERT_GT(run, 0);
         // The temporary file is there once the GIF is open; the frames take minutes.
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!SomeNameStartsWith(directory, ".a.gif.tmp-") && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (!SomeNameStartsWith(directory, ".a.gif.tmp-")) {
-            kill(tool, SIGKILL);
-            waitpid(tool, nullptr, 0);
+            kill(run, SIGKILL);
+            waitpid(run, nullptr, 0);
             FAIL() << "no temporary .a.gif.tmp-XXXXXX beside the output: " << Listing(directory);
         }
-        kill(tool, signal);
+        kill(run, signal);
         int status = 0;
-        waitpid(tool, &status, 0);
+        waitpid(run, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal) << ": " << status;
         EXPECT_EQ(Listing(directory), "a.gif\n") << strsignal(signal);
         EXPECT_TRUE(ReadFile(path) == old) << strsignal(signal) << ": the old file changed";
