@@ -183,7 +183,7 @@ for c in "${summary_cases[@]}"; do
     IFS=$'\n' read -r -d '' -a wanted <<<"${lines//@@/$'\n'}"
     find_missing "$out" "${wanted[@]}"
     if [ "$status" != "$code" ] || [ "$(tail -n 1 <<<"$out")" != "$total" ] || [ "${#missing[@]}" -gt 0 ]; then
-        report "./dev test with $layout and a browser runner that $browser: exit $status (want $code), last line not '$total' or no $(printf '[%s] ' "${missing[@]}")" "$out"
+        report "./dev test with $layout and the browser runner '$browser': exit $status (want $code), last line not '$total' or no $(printf '[%s] ' "${missing[@]}")" "$out"
     fi
 done
 
