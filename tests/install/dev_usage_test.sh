@@ -3,7 +3,7 @@
 # ./dev test ends with. It runs with a PATH of a few real tools and stubs (no real cmake, no
 # apt, an X server that fails), so no case can install, build or start anything; the summary
 # cases run the real ctest and node on tiny suites of their own.
-# usage: dev_usage_test.sh DEV
+# usage: dev_usage_test.sh DEV   (exit 77, skipped, where there is no node for the summary)
 set -u
 dev=$1
 stubs=$(mktemp -d)
@@ -121,6 +121,11 @@ done
 
 # ./dev test: the runners' own output, then one line per suite and a total, which CI reads.
 # A tree of ./dev, the suites its ctest runs, and a browser suite whose runner is node --test.
+if ! command -v node >/dev/null; then
+    [ "$failures" -eq 0 ] || exit 1
+    echo "no node: the summary of ./dev test is not checked"
+    exit 77
+fi
 suites=$(mktemp -d "$stubs/suites.XXXXXX")
 tree=$(mktemp -d "$stubs/tree.XXXXXX")
 cp "$dev" "$tree/dev"
@@ -141,7 +146,7 @@ set_tests_properties(t$i PROPERTIES SKIP_RETURN_CODE 77)" ;;
 set_tests_properties(t$i PROPERTIES DISABLED ON)" ;;
         esac >>"$dir/CMakeLists.txt"
     done
-    cmake -S "$dir" -B "$suites/$name" >/dev/null || echo "could not configure the suite $name"
+    cmake -S "$dir" -B "$suites/$name" -G Ninja >/dev/null || echo "could not configure the suite $name"
 }
 make_suite mixed pass fail skip disabled
 make_suite one pass
@@ -165,10 +170,6 @@ summary_cases=(
     "build=one build-asan=one build-fuzz=one|passing-then-fails|1|4 passed, 1 failed, 0 skipped|  browser: 1 passed, 0 failed, 0 skipped (its runner failed: exit 4)"
     "build=one build-asan=one build-fuzz=one|dies|1|3 passed, 1 failed, 0 skipped|  browser: no closing counts from its runner (exit 3)"
 )
-if ! command -v node >/dev/null; then
-    echo "no node: the summary of ./dev test is not checked"
-    summary_cases=()
-fi
 for c in "${summary_cases[@]}"; do
     IFS='|' read -r layout browser code total lines <<<"$c"
     rm -rf "$suites/run" && mkdir "$suites/run"
