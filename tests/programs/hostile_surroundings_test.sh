@@ -19,8 +19,9 @@ export PATH="$bin:$PATH"
 # A font configuration that lists no font at all.
 printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s</cachedir></fontconfig>\n' "$scratch" >"$scratch/no-fonts.conf"
 # An X server that wants a cookie, an authority file with another one, and a display
-# number no server has. A process with four descriptors has one besides the standard ones:
-# what the test's runner left open is closed first.
+# number no server has. A process with four descriptors has one besides the standard ones
+# (what the test's runner left open is closed first); with five, the display would open but
+# not read its authority file.
 cookie_server() {
     local fifo="$scratch/displayfd" number=""
     mkfifo "$fifo"
@@ -62,6 +63,7 @@ wrong display|1024x768x24|DISPLAY=nowhere starfield-modal|nothing|line ^starfiel
 wrong cookie|1024x768x24|DISPLAY=$cookie_display XAUTHORITY=$scratch/wrong-cookie starfield-basic|nothing|line ^starfield: the X server at DISPLAY=$cookie_display refused the connection's authorisation .*$
 no authority file|1024x768x24|DISPLAY=$cookie_display XAUTHORITY=$scratch/none starfield-overlay|nothing|line ^starfield: the X server at DISPLAY=$cookie_display refused the connection's authorisation .*$
 four descriptors|1024x768x24|sh -c 'exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n 4; exec starfield-timed'|nothing|line ^starfield: too few file descriptors are left to open the display DISPLAY=:[0-9]+ .*$
+five descriptors|1024x768x24|sh -c 'exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n 5; exec starfield-compact'|nothing|line ^starfield: too few file descriptors are left to open the display DISPLAY=:[0-9]+ .*$
 output without a CRTC|800x600x24|sh -c 'screen-mode off && exec starfield-basic'|nothing|picture
 ROWS
 )
