@@ -1,8 +1,11 @@
 // key-to-picture: milliseconds from an XTEST press of T to the first picture on the screen
 // that shows the other drawing mode of starfield-basic (streaks or dots), for bench/x11-figures.sh.
 // Baseline: the same program's Windows build under Wine, measured the same way in the same run.
-//   key-to-picture NAME PRESSES   the window named NAME on $DISPLAY, already showing its
-//                                 stars; prints each time, then "median MS p90 MS"
+//   key-to-picture X Y W H PRESSES   the window's area on $DISPLAY's screen (as screen-probe
+//                                    launch prints it), already showing its stars, the
+//                                    pointer moved into it so the keys go there; prints each
+//                                    time, how long one read of the screen takes (the
+//                                    figure's resolution), then "median MS p90 MS"
 // The mode is told by the share of lit pixels with a lit neighbour: a dot stands alone, a
 // streak's pixels touch. Presses are spaced by an uneven pause so they meet every phase of
 // the refresh.
@@ -18,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace {
@@ -30,21 +32,6 @@ struct Area {
 };
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
-
-std::optional<Window> FindWindow(Display* display, Window parent, const std::string& name) {
-    Window root, parentOut, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, parent, &root, &parentOut, &children, &count)) return std::nullopt;
-    std::optional<Window> found;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char* title = nullptr;
-        if (XFetchName(display, children[i], &title) && title && name == title) found = children[i];
-        if (title) XFree(title);
-        if (!found) found = FindWindow(display, children[i], name);
-    }
-    if (children) XFree(children);
-    return found;
-}
 
 // True for streaks, false for dots, nothing when the window shows too few stars to tell.
 std::optional<bool> Streaks(Display* display, const Area& a) {
@@ -79,30 +66,25 @@ std::optional<bool> Streaks(Display* display, const Area& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: key-to-picture NAME PRESSES\n");
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: key-to-picture X Y W H PRESSES\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 1;
     XSetErrorHandler(IgnoreErrors);
-    std::optional<Window> window = FindWindow(display, DefaultRootWindow(display), argv[1]);
-    XWindowAttributes attributes;
-    Window child;
-    Area area{};
-    if (!window || !XGetWindowAttributes(display, *window, &attributes) ||
-        !XTranslateCoordinates(display, *window, DefaultRootWindow(display), 0, 0, &area.x, &area.y,
-                               &child)) {
-        std::fprintf(stderr, "key-to-picture: no window named %s\n", argv[1]);
-        return 1;
-    }
-    area.width = attributes.width;
-    area.height = attributes.height;
-    XSetInputFocus(display, *window, RevertToParent, CurrentTime);
+    Area window{std::atoi(argv[1]), std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4])};
+    // A band across the middle: enough stars to tell the mode, and read back in well under
+    // a millisecond, so the figure is the program's and not the reads'.
+    Area area = window;
+    area.height = std::min(window.height, 64);
+    area.y += (window.height - area.height) / 2;
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, window.x + window.width / 2,
+                 window.y + window.height / 2);
     KeyCode t = XKeysymToKeycode(display, XK_t);
     std::srand(unsigned(getpid()));
     std::vector<double> times;
-    for (int press = 0; press < std::atoi(argv[2]); ++press) {
+    for (int press = 0; press < std::atoi(argv[5]); ++press) {
         usleep(useconds_t(150000 + std::rand() % 50000));
         std::optional<bool> before = Streaks(display, area);
         if (!before) continue;
@@ -119,6 +101,11 @@ int main(int argc, char** argv) {
         std::printf("%.1f\n", ms);
     }
     if (times.empty()) return 1;
+    // The figure's resolution: one read of the band.
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < 20; ++i) Streaks(display, area);
+    std::printf("read %.2f ms\n",
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count() / 20);
     std::sort(times.begin(), times.end());
     std::printf("median %.1f p90 %.1f\n", times[times.size() / 2], times[times.size() * 9 / 10]);
     return 0;

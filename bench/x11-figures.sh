@@ -63,12 +63,12 @@ done
 echo
 echo "key to picture, starfield-basic (T pressed 40 times; 60 Hz: goal median <= 10.3 ms)"
 key_to_picture() {  # LABEL COMMAND...
-    local label=$1 pid
+    local label=$1 pid x y w h
     shift
     virtual_desktop_start || exit 1
-    read -r pid _ < <(launch "starfield window" "$@")
+    read -r pid _ x y w h < <(launch "starfield window" "$@")
     sleep 1
-    printf '%-8s %s\n' "$label" "$("$build/bin/key-to-picture" "starfield window" 40 | tail -n 1)"
+    printf '%-8s %s\n' "$label" "$("$build/bin/key-to-picture" "$x" "$y" "$w" "$h" 40 | tail -n 2 | tr '\n' ' ')"
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     [ "$label" = wine ] && WINEPREFIX=$work/prefix wineserver -k 2>/dev/null

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -136,26 +137,37 @@ struct ServerCase {
 };
 constexpr ServerCase kServers[] = {{"MIT-SHM", true}, {"plain images", false}};
 
-VirtualDisplay ServerFor(const ServerCase& c) {
-    return VirtualDisplay(
-        24, c.shared ? std::vector<std::string>{} : std::vector<std::string>{"-extension", "MIT-SHM"});
-}
+// A kWide x kRows window on a server of its own, and its framebuffer.
+struct WideWindow {
+    VirtualDisplay server;
+    Connection connection;
+    Window window = 0;
+    std::unique_ptr<display::x11::Framebuffer> framebuffer;
+    std::string why;
+
+    explicit WideWindow(const ServerCase& c)
+        : server(24,
+                 c.shared ? std::vector<std::string>{} : std::vector<std::string>{"-extension", "MIT-SHM"}),
+          connection(server.Name()) {
+        window = server.Running() ? MapTestWindow(connection.x, TrueColor, 24, kWide, kRows) : 0;
+        if (window) framebuffer = display::x11::Framebuffer::Create(connection.x, window, kWide, kRows, why);
+    }
+    // Presents and lets the framebuffer take what the server sends back.
+    void Present(const gdi::Surface& client, const RECT& changed, bool whole) {
+        framebuffer->Present(client, changed, whole);
+        TakeEvents(connection.x, *framebuffer, std::chrono::milliseconds(50));
+    }
+    std::vector<uint32_t> Shown() const { return ServerPixels(connection.x, window, kWide, kRows); }
+};
 
 TEST(X11Framebuffer, AChangeAtTheRightEndOfARowReachesTheServer) {
     for (const ServerCase& server : kServers) {
-        VirtualDisplay display = ServerFor(server);
-        ASSERT_TRUE(display.Running());
-        Connection connection(display.Name());
-        Window window = MapTestWindow(connection.x, TrueColor, 24, kWide, kRows);
-        ASSERT_NE(window, 0u);
-        std::string why;
-        auto framebuffer = display::x11::Framebuffer::Create(connection.x, window, kWide, kRows, why);
-        ASSERT_TRUE(framebuffer) << why;
-        EXPECT_EQ(framebuffer->Shared(), server.shared) << server.what;
+        WideWindow w(server);
+        ASSERT_TRUE(w.framebuffer) << server.what << ": " << w.why;
+        EXPECT_EQ(w.framebuffer->Shared(), server.shared) << server.what;
         gdi::Surface client(kWide, kRows);
         client.pixels.assign(kWide * kRows, 0x203040);
-        framebuffer->Present(client, client.Bounds(), true);
-        TakeEvents(connection.x, *framebuffer, std::chrono::milliseconds(50));
+        w.Present(client, client.Bounds(), true);
 
         // Said changed as the whole picture, and as that pixel alone.
         const RECT pixelRect{LONG(kWide - 1), 1, LONG(kWide), 2};
@@ -163,9 +175,8 @@ TEST(X11Framebuffer, AChangeAtTheRightEndOfARowReachesTheServer) {
             SCOPED_TRACE(std::string(server.what) + (changed.left ? ", the pixel" : ", the whole picture"));
             uint32_t& last = client.pixels[kWide + kWide - 1];
             last = last == 0xFF8000 ? 0x00FF80 : 0xFF8000;
-            framebuffer->Present(client, changed, false);
-            TakeEvents(connection.x, *framebuffer, std::chrono::milliseconds(50));
-            EXPECT_EQ(ServerPixels(connection.x, window, kWide, kRows), client.pixels);
+            w.Present(client, changed, false);
+            EXPECT_EQ(w.Shown(), client.pixels);
         }
     }
 }
@@ -173,23 +184,16 @@ TEST(X11Framebuffer, AChangeAtTheRightEndOfARowReachesTheServer) {
 // The second comes while the server may still read the first; nothing comes after it.
 TEST(X11Framebuffer, OfTwoPresentsBackToBackTheServerEndsUpWithTheSecond) {
     for (const ServerCase& server : kServers) {
-        SCOPED_TRACE(server.what);
-        VirtualDisplay display = ServerFor(server);
-        ASSERT_TRUE(display.Running());
-        Connection connection(display.Name());
-        Window window = MapTestWindow(connection.x, TrueColor, 24, kWide, kRows);
-        ASSERT_NE(window, 0u);
-        std::string why;
-        auto framebuffer = display::x11::Framebuffer::Create(connection.x, window, kWide, kRows, why);
-        ASSERT_TRUE(framebuffer) << why;
+        WideWindow w(server);
+        ASSERT_TRUE(w.framebuffer) << server.what << ": " << w.why;
         gdi::Surface first(kWide, kRows), second(kWide, kRows);
         first.pixels.assign(kWide * kRows, 0x112233);
         second.pixels.assign(kWide * kRows, 0x445566);
         second.pixels[kWide] = 0xFFFFFF;
-        framebuffer->Present(first, first.Bounds(), true);
-        framebuffer->Present(second, second.Bounds(), false);
-        TakeEvents(connection.x, *framebuffer, std::chrono::milliseconds(300));
-        EXPECT_EQ(ServerPixels(connection.x, window, kWide, kRows), second.pixels);
+        w.framebuffer->Present(first, first.Bounds(), true);
+        w.framebuffer->Present(second, second.Bounds(), false);
+        TakeEvents(w.connection.x, *w.framebuffer, std::chrono::milliseconds(300));
+        EXPECT_EQ(w.Shown(), second.pixels) << server.what;
     }
 }
 
