@@ -178,8 +178,9 @@ public:
     }
 
     void Wait(std::optional<uint64_t> until) override {
-        if (XEventsQueued(x_, QueuedAlready)) return;
+        // The flush may read events while the server is slow to take the requests.
         XFlush(x_);
+        if (XEventsQueued(x_, QueuedAlready)) return;
         timespec left{};
         if (until) {
             auto deadline = start_ + std::chrono::milliseconds(*until);

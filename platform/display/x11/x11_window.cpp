@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -59,6 +61,19 @@ void SetClass(Display* x, Window window) {
     XFree(hint);
 }
 
+// The process and its machine, by which a window manager ends a program that stopped
+// answering its pings.
+void SetProcess(Display* x, const Atoms& atoms, Window window) {
+    char host[256] = "";
+    if (gethostname(host, sizeof host - 1) == 0) {
+        XTextProperty machine{reinterpret_cast<unsigned char*>(host), XA_STRING, 8, std::strlen(host)};
+        XSetWMClientMachine(x, window, &machine);
+    }
+    long pid = getpid();
+    XChangeProperty(x, window, atoms.pid, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&pid), 1);
+}
+
 // Move and close only; border, title and window menu.
 void AskForCloseButtonOnly(Display* x, const Atoms& atoms, Window window) {
     constexpr long kFunctionsAndDecorations = 1 | 2;
@@ -81,13 +96,16 @@ void AppendUtf8(std::string& out, unsigned char c) {
 }  // namespace
 
 Atoms::Atoms(Display* x) {
-    const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING", "_NET_FRAME_EXTENTS",
-                           "_NET_WM_NAME", "UTF8_STRING",      "_NET_WM_ICON", "_MOTIF_WM_HINTS"};
-    Atom* atoms[] = {&protocols, &deleteWindow, &ping,      &frameExtents,
-                     &netWmName, &utf8String,   &netWmIcon, &motifHints};
-    Atom found[8] = {};
-    XInternAtoms(x, const_cast<char**>(names), 8, False, found);
-    for (int i = 0; i < 8; ++i) *atoms[i] = found[i];
+    const char* names[] = {"WM_PROTOCOLS",       "WM_DELETE_WINDOW", "_NET_WM_PING",
+                           "_NET_FRAME_EXTENTS", "_NET_WM_NAME",     "UTF8_STRING",
+                           "_NET_WM_ICON",       "_MOTIF_WM_HINTS",  "_NET_WM_PID"};
+    Atom* atoms[] = {&protocols,  &deleteWindow, &ping,       &frameExtents, &netWmName,
+                     &utf8String, &netWmIcon,    &motifHints, &pid};
+    constexpr int kCount = sizeof names / sizeof names[0];
+    static_assert(kCount == sizeof atoms / sizeof atoms[0]);
+    Atom found[kCount] = {};
+    XInternAtoms(x, const_cast<char**>(names), kCount, False, found);
+    for (int i = 0; i < kCount; ++i) *atoms[i] = found[i];
 }
 
 Window CreateTopLevel(Display* x, const Atoms& atoms, POINT origin, int32_t width, int32_t height) {
@@ -106,6 +124,7 @@ Window CreateTopLevel(Display* x, const Atoms& atoms, POINT origin, int32_t widt
     if (!window) return 0;
     SetFixedSize(x, window, origin, width, height);
     SetClass(x, window);
+    SetProcess(x, atoms, window);
     AskForCloseButtonOnly(x, atoms, window);
     Atom protocols[] = {atoms.deleteWindow, atoms.ping};
     XSetWMProtocols(x, window, protocols, 2);

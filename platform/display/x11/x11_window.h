@@ -1,7 +1,7 @@
 // A top-level X window and what it tells the window manager: a true-colour visual where the
 // screen has one, a fixed size (WM_NORMAL_HINTS), only a close button (_MOTIF_WM_HINTS),
-// its class, the close request it takes (WM_DELETE_WINDOW), its title and icon; and the
-// frame the window manager puts around it.
+// its class and process, the close request it takes (WM_DELETE_WINDOW), its title and icon;
+// and the frame the window manager puts around it.
 #pragma once
 #include <X11/Xlib.h>
 
@@ -15,7 +15,7 @@ namespace display::x11 {
 // The atoms the window and its events are spoken of in.
 struct Atoms {
     explicit Atoms(Display* x);
-    Atom protocols, deleteWindow, ping, frameExtents, netWmName, utf8String, netWmIcon, motifHints;
+    Atom protocols, deleteWindow, ping, frameExtents, netWmName, utf8String, netWmIcon, motifHints, pid;
 };
 
 // Hidden, at `origin`, with the events the backend reads selected; 0 when the server

@@ -39,11 +39,20 @@ TEST(X11Window, TheWindowHasTheClientSizeTitleIconAndTakesKeysAndCloseRequests) 
     EXPECT_NEAR(x, (1024 - 486) / 2, 1) << geometry;
     EXPECT_NEAR(y, (768 - 312) / 2, 1) << geometry;
 
-    std::string properties =
-        display.Run("xprop -id " + id + " WM_NAME _NET_WM_NAME _NET_WM_ICON _MOTIF_WM_HINTS");
+    std::string properties = display.Run(
+        "xprop -id " + id +
+        " WM_NAME _NET_WM_NAME WM_CLASS _NET_WM_PID WM_NORMAL_HINTS _NET_WM_ICON _MOTIF_WM_HINTS");
     EXPECT_NE(properties.find("WM_NAME(STRING) = \"x11 probe window\""), std::string::npos) << properties;
     EXPECT_NE(properties.find("_NET_WM_NAME(UTF8_STRING) = \"x11 probe window\""), std::string::npos)
         << properties;
+    // The class the menu entries name, the process, and a size the window manager cannot change.
+    EXPECT_NE(properties.find("WM_CLASS(STRING) = \"x11-window-probe\", \"x11-window-probe\""),
+              std::string::npos)
+        << properties;
+    EXPECT_NE(properties.find("_NET_WM_PID(CARDINAL) = " + std::to_string(probe.pid)), std::string::npos)
+        << properties;
+    for (const char* size : {"minimum size: 486 by 312", "maximum size: 486 by 312"})
+        EXPECT_NE(properties.find(std::string("program specified ") + size), std::string::npos) << properties;
     EXPECT_NE(properties.find("_NET_WM_ICON(CARDINAL) = \tIcon (32 x 32):"), std::string::npos)
         << properties.substr(0, 300);
     EXPECT_NE(properties.find("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a"), std::string::npos)
