@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes both packages into a temporary folder and checks what they hold: the five programs
 # with their menu entries, icons and AppStream data in the .deb (whose dependencies
-# dpkg-shlibdeps found: the X libraries, no toolkit), the five .exe files with their instructions in the zip; no probe,
-# test or timing tool in either.
+# dpkg-shlibdeps found: the X libraries, no toolkit), the five .exe files with their
+# instructions in the zip; no probe, test or timing tool in either.
 # usage: package_contents_test.sh NATIVE_BUILD_DIR [WINDOWS_BIN_DIR]   (77: no Windows build)
 set -u
 build=$1 windows_bin=${2:-}

@@ -1,6 +1,6 @@
 // What the X11 display puts on a real X server, watched from a second client that records
-// every image request: only the rows that changed, nothing while the window is minimised,
-// the whole last picture at once when an idle window is uncovered or restored, and at most
+// every image request: only the rows that changed, nothing while the window is minimised
+// or covered, the whole last picture at once when it is uncovered or restored, and at most
 // one picture per refresh of the screen as its mode changes, and nothing on standard error.
 #include <gtest/gtest.h>
 
@@ -65,19 +65,32 @@ TEST(X11Presentation, OnlyTheRowsThatChangedGoOut) {
     }
 }
 
-TEST(X11Presentation, AnIdleWindowUncoveredGetsItsWholePictureBackAtOnce) {
-    VirtualDisplay display;
-    ASSERT_TRUE(display.Running());
-    PutImageRecord record(display.Name());
-    ASSERT_TRUE(record.Ok());
-    Child probe = StartProbe(display, "--idle");
-    Reaper reaper{probe};
-    unsigned long window = ProbeWindow(display);
-    ASSERT_NE(window, 0u);
-    SettleAfterFirstPicture(record, window);
+// Painting all the time, and painting only when asked: a covered window gets nothing, and
+// the uncovered one its whole picture at once.
+TEST(X11Presentation, ACoveredWindowGetsNothingAndTheUncoveredOneItsWholePicture) {
+    for (const char* option : {static_cast<const char*>(nullptr), "--idle"}) {
+        SCOPED_TRACE(option ? option : "busy");
+        VirtualDisplay display;
+        ASSERT_TRUE(display.Running());
+        PutImageRecord record(display.Name());
+        ASSERT_TRUE(record.Ok());
+        Child probe = StartProbe(display, option);
+        Reaper reaper{probe};
+        unsigned long window = ProbeWindow(display);
+        ASSERT_NE(window, 0u);
+        SettleAfterFirstPicture(record, window);
 
-    ASSERT_TRUE(CoverAndUncoverScreen(display.Name()));
-    EXPECT_TRUE(record.WaitForWhole(window, kWidth, kHeight, 2s));
+        bool covered = false;
+        std::thread cover([&] { covered = CoverAndUncoverScreen(display.Name(), 800ms); });
+        std::this_thread::sleep_for(300ms);
+        record.Take(window);
+        std::this_thread::sleep_for(300ms);
+        std::vector<PutImage> puts = record.Take(window);
+        cover.join();
+        ASSERT_TRUE(covered);
+        EXPECT_TRUE(puts.empty()) << Describe(puts);
+        EXPECT_TRUE(record.WaitForWhole(window, kWidth, kHeight, 2s));
+    }
 }
 
 // Painting all the time, and painting only when asked: either way a minimised window gets
