@@ -16,8 +16,7 @@ else()
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION games)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    # SDL loads its X11 and Wayland back ends at run time, so shlibdeps cannot see them; the
-    # fonts are the faces the programs ask for.
+    # The X libraries come from shlibdeps; the fonts are the faces the programs ask for.
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo")
     set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
