@@ -7,8 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace kernel {
 namespace {
@@ -19,8 +17,14 @@ std::vector<ExitHandler>& ExitHandlers() {
 }
 
 std::vector<std::string> ProcessArguments() {
-    std::ifstream file("/proc/self/cmdline", std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // Read with stdio: iostreams would bring their locales into every program.
+    std::string all;
+    if (std::FILE* file = std::fopen("/proc/self/cmdline", "rb")) {
+        char chunk[4096];
+        size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) all.append(chunk, got);
+        std::fclose(file);
+    }
     std::vector<std::string> arguments;
     size_t start = 0;
     while (start < all.size()) {
