@@ -33,6 +33,9 @@ const StarfieldPage = {
         return display ? display.shownPicture : 0;
     },
 
+    // The compile that page.js began as it loaded, for the first start (null once taken).
+    early: null,
+
     // How long the .wasm may send nothing before its load counts as stalled.
     stallSeconds: 10,
 
@@ -134,7 +137,9 @@ const StarfieldPage = {
             StarfieldPage.module = module;
             canvas.focus();
             try {
-                compiled = compiled || await StarfieldPage.compile(`${name}.wasm`);
+                const early = StarfieldPage.early;
+                StarfieldPage.early = null;
+                compiled = compiled || await (early || StarfieldPage.compile(`${name}.wasm`));
                 if (running !== module) return;
                 let refused;
                 const instantiated = new Promise((resolve, reject) => { refused = reject; });
@@ -173,3 +178,13 @@ const StarfieldPage = {
         if ('serviceWorker' in navigator && location.protocol.startsWith('http')) registerWorker();
     },
 };
+
+// Loaded in the page's head as the script of program `data-program`: its .wasm is fetched and
+// compiled from now on, while the rest of the page loads.
+{
+    const program = document.currentScript && document.currentScript.dataset.program;
+    if (program) {
+        StarfieldPage.early = StarfieldPage.compile(`${program}.wasm`);
+        StarfieldPage.early.catch(() => {});  // told when the program starts
+    }
+}
