@@ -54,13 +54,13 @@ const CASES = [
      failed: /^starfield-basic\.wasm could not be fetched \(HTTP 500\)$/},
     {file: 'starfield-basic.wasm', what: 'corrupt', answer: {status: 200, contentType: 'application/wasm', body: 'not a module'},
      failed: /^starfield-basic\.wasm is not a program this browser can run \(.*CompileError.*\)$/},
-    {file: 'starfield-basic.js', what: 'missing', answer: {status: 404, body: 'not here'},
+    {file: 'starfield-basic.js', reloads: true, what: 'missing', answer: {status: 404, body: 'not here'},
      failed: /^starfield-basic\.js could not be fetched \(HTTP 404\)$/},
-    {file: 'starfield-basic.js', what: 'failing', answer: SERVER_ERROR,
+    {file: 'starfield-basic.js', reloads: true, what: 'failing', answer: SERVER_ERROR,
      failed: /^starfield-basic\.js could not be fetched \(HTTP 500\)$/},
-    {file: 'page.js', what: 'missing', answer: {status: 404, body: 'not here'},
+    {file: 'page.js', reloads: true, what: 'missing', answer: {status: 404, body: 'not here'},
      failed: /^page\.js could not be fetched \(HTTP 404\)$/},
-    {file: 'page.js', what: 'failing', answer: SERVER_ERROR,
+    {file: 'page.js', reloads: true, what: 'failing', answer: SERVER_ERROR,
      failed: /^page\.js could not be fetched \(HTTP 500\)$/},
 ];
 
@@ -71,9 +71,10 @@ for (const c of CASES) {
         assertOneLine(status, c.failed, SERVE);
         assert.equal(restartShown, true);
 
-        // With the file served again, Start again runs the program.
+        // With the file served again, Start again runs the program: after a script, in the
+        // page loaded anew.
         page.answers = {};
-        await page.click('#restart');
+        await Promise.all([c.reloads && page.waitForNavigation(), page.click('#restart')]);
         await waitForFrame(page, 3);
         assert.equal(await page.$eval('#status', (element) => element.textContent), '');
         await page.context.close();
