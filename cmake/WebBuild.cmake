@@ -147,7 +147,7 @@ set(STARFIELD_WEB_LINK_OPTIONS
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
     -sASYNCIFY_ONLY=@${PROJECT_BINARY_DIR}/web/asyncify-only.txt
     -sMODULARIZE -sEXIT_RUNTIME -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=16MB
-    -sENVIRONMENT=web -sFILESYSTEM=1
+    -sENVIRONMENT=web
     "-sEXPORTED_RUNTIME_METHODS=['callMain']")
 
 function(starfield_web_program name)
@@ -157,7 +157,12 @@ function(starfield_web_program name)
     # The link reads these files, which its command line only names.
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_BINARY_DIR}/web/asyncify-only.txt)
     get_target_property(libraries ${name}-procedure INTERFACE_LINK_LIBRARIES)
-    if("text-overlay" IN_LIST libraries)
+    # Only the programs that draw text read files: their embedded fonts. The others carry no
+    # file system, which keeps their script to a third.
+    if(NOT "text-overlay" IN_LIST libraries)
+        target_link_options(${name} PRIVATE -sFILESYSTEM=0)
+    else()
+        target_link_options(${name} PRIVATE -sFILESYSTEM=1)
         foreach(font ${STARFIELD_WEB_FONT_FILES})
             target_link_options(${name} PRIVATE "SHELL:--embed-file ${font}")
             string(REGEX REPLACE "@.*$" "" font_file "${font}")

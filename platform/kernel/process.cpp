@@ -17,6 +17,11 @@ std::vector<ExitHandler>& ExitHandlers() {
 }
 
 std::vector<std::string> ProcessArguments() {
+#ifdef __EMSCRIPTEN__
+    // A page starts its program with no arguments, and a page that draws no text has no file
+    // system to read them from.
+    return {};
+#else
     // Read with stdio: iostreams would bring their locales into every program.
     std::string all;
     if (std::FILE* file = std::fopen("/proc/self/cmdline", "rb")) {
@@ -34,6 +39,7 @@ std::vector<std::string> ProcessArguments() {
         start = end + 1;
     }
     return arguments;
+#endif
 }
 
 }  // namespace
@@ -41,10 +47,14 @@ std::vector<std::string> ProcessArguments() {
 void AtProcessExit(ExitHandler handler) { ExitHandlers().push_back(handler); }
 
 void OpenClosedStandardDescriptors() {
+#ifdef __EMSCRIPTEN__
+    // A page's program writes its standard output and error to the page: never closed.
+#else
     // Opening takes the lowest free number, which is the one just found closed.
     for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor)
         if (fcntl(descriptor, F_GETFD) == -1)
             open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+#endif
 }
 
 std::string CommandLineFromArguments(const std::vector<std::string>& arguments) {
