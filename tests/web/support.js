@@ -25,12 +25,17 @@ function listen(server, port) {
     });
 }
 
-// `extra` serves more files beside the site's: {name in the site: file}.
+// `extra` serves more files beside the site's: {name in the site: file}, or a function that
+// answers the request itself: (request, response, file in the site).
 async function serveSite(extra = {}) {
     if (!fs.existsSync(path.join(site, 'index.html'))) throw new Error(`no site in ${site}: run web/build-site.sh`);
     const server = http.createServer((request, response) => {
         const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
         const added = Object.hasOwn(extra, name);
+        if (added && typeof extra[name] === 'function') {
+            extra[name](request, response, path.join(site, name));
+            return;
+        }
         const file = added ? extra[name] : path.join(site, path.normalize(name));
         if (!(added || file.startsWith(site)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
             response.writeHead(404).end();
