@@ -133,13 +133,12 @@ void WaylandWindow::SetTitle(const std::string& title) {
     if (toplevel_) xdg_toplevel_set_title(toplevel_, title.c_str());
 }
 
+// The configure is acknowledged (and libdecor's frame redrawn) as of the next commit: with
+// a picture when one is due, else on its own.
 void WaylandWindow::Configured() {
-    bool first = !configured_;
     configured_ = true;
-    if (first && client_) {
-        wholeDue_ = true;
-        SendPicture();
-    }
+    if (client_ && !frameCallback_ && (pending_ || wholeDue_) && SendPicture()) return;
+    wl_surface_commit(surface_);
 }
 
 void WaylandWindow::Present(const gdi::Surface& client, const RECT& changed) {
@@ -154,18 +153,20 @@ void WaylandWindow::FrameDone() {
     if (pending_) SendPicture();
 }
 
-// The latest picture, if the compositor is ready for one; else it waits in pending_.
-void WaylandWindow::SendPicture() {
-    if (!visible_ || !configured_ || !client_ || frameCallback_) return;
-    if (!pending_ && !wholeDue_) return;
+// The latest picture, if the compositor is ready for one; else it waits in pending_. True
+// when it committed one.
+bool WaylandWindow::SendPicture() {
+    if (!visible_ || !configured_ || !client_ || frameCallback_) return false;
+    if (!pending_ && !wholeDue_) return false;
     RECT changed = pending_.value_or(client_->Bounds());
-    if (!buffers_.Attach(surface_, *client_, changed, wholeDue_, damaged_)) return;  // waits for a release
+    if (!buffers_.Attach(surface_, *client_, changed, wholeDue_, damaged_)) return false;  // waits for a release
     pending_.reset();
     wholeDue_ = false;
-    if (damaged_.empty()) return;
+    if (damaged_.empty()) return false;
     frameCallback_ = wl_surface_frame(surface_);
     wl_callback_add_listener(frameCallback_, &kFrame, this);
     wl_surface_commit(surface_);
+    return true;
 }
 
 }  // namespace display

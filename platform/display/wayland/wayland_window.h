@@ -51,7 +51,7 @@ private:
     void MakeRole();
     void DropRole();
     void Configured();
-    void SendPicture();
+    bool SendPicture();
     void FrameDone();
 
     static const xdg_surface_listener kXdgSurface;
