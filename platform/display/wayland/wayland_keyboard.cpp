@@ -23,7 +23,10 @@ bool Active(xkb_state* state, const char* name) {
 
 }  // namespace
 
-WaylandKeyboard::WaylandKeyboard() : context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {}
+// A keymap xkbcommon cannot read is refused without a line of its own on stderr.
+WaylandKeyboard::WaylandKeyboard() : context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
+    if (context_) xkb_context_set_log_level(context_, XKB_LOG_LEVEL_CRITICAL);
+}
 
 WaylandKeyboard::~WaylandKeyboard() {
     if (characters_) xkb_state_unref(characters_);
