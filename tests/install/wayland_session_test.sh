@@ -302,5 +302,36 @@ if ! cmp -s "$work/keys-x11" "$work/keys-wayland"; then
     diff -u "$work/keys-x11" "$work/keys-wayland" | sed -n '3,60p'
 fi
 
+# No seat (weston's headless backend has none): pictures still go out at the compositor's
+# pace, and when the compositor goes the program ends with one line, exit 1.
+shell=headless
+weston --backend=headless-backend.so --use-pixman --socket=seatless --shell=desktop-shell.so --no-config \
+    --idle-time=0 >"$work/weston.log" 2>&1 &
+weston_pid=$!
+for _ in $(seq 200); do
+    [ -S "$XDG_RUNTIME_DIR/seatless" ] && break
+    sleep 0.05
+done
+env -u DISPLAY WAYLAND_DISPLAY=seatless WAYLAND_DEBUG=client "$bin/starfield-basic" 2>"$work/seatless.log" &
+app=$!
+sleep 2
+if kill -0 "$app" 2>/dev/null; then
+    [ "$(pictures "$work/seatless.log" | grep -c paced)" -ge 2 ] || fail "starfield-basic (no seat): no pictures at the compositor's pace"
+    pictures "$work/seatless.log" | grep -q early && fail "starfield-basic (no seat): a picture before the compositor asked"
+    stop_weston
+    for _ in $(seq 100); do
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app" 2>/dev/null && { fail "starfield-basic (no seat) went on without its compositor"; kill "$app"; }
+    wait "$app"
+    status=$?
+    lines=$(grep -v '^\[' "$work/seatless.log")
+    [ "$status" = 1 ] && [ "$lines" = "starfield: the connection to the display was lost" ] ||
+        fail "starfield-basic (no seat): exit $status at the compositor's end, saying: $lines"
+else
+    fail "starfield-basic (no seat) ended at start: $(grep -v '^\[' "$work/seatless.log" | tail -n 1)"
+fi
+
 [ "$failures" -eq 0 ] && echo "every program showed its picture on Wayland, sent only what changed and ended on Esc and on close; the keys agree with X11"
 [ "$failures" -eq 0 ]

@@ -80,7 +80,7 @@ void WaylandWindow::MakeRole() {
         libdecor_frame_set_min_content_size(frame_, width_, height_);
         libdecor_frame_set_max_content_size(frame_, width_, height_);
         libdecor_frame_unset_capabilities(
-            frame_, libdecor_capabilities(LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_FULLSCREEN));
+            frame_, libdecor_capabilities(LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_FULLSCREEN | LIBDECOR_ACTION_MINIMIZE));
         libdecor_frame_map(frame_);
         return;
     }
