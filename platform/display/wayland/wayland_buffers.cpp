@@ -66,7 +66,8 @@ bool ShmBuffers::AnyFree() const {
 bool ShmBuffers::Attach(wl_surface* surface, const gdi::Surface& client, RECT changed, bool whole,
                         std::vector<RowBand>& damaged) {
     damaged.clear();
-    auto free = std::find_if(buffers_.begin(), buffers_.end(), [](const Buffer& b) { return b.buffer && !b.busy; });
+    auto free =
+        std::find_if(buffers_.begin(), buffers_.end(), [](const Buffer& b) { return b.buffer && !b.busy; });
     if (free == buffers_.end()) return false;
     int index = int(free - buffers_.begin());
     Buffer& to = *free;
@@ -90,9 +91,10 @@ bool ShmBuffers::Attach(wl_surface* surface, const gdi::Surface& client, RECT ch
         const uint32_t* from = client.Row(y);
         uint32_t* row = to.pixels + size_t(y) * size_t(width_);
         bool inRect = y >= rect.top && y < rect.bottom;
-        bool differs = whole || (inRect && std::memcmp(from + changed.left,
-                                                       shown->pixels + size_t(y) * size_t(width_) + changed.left,
-                                                       size_t(changed.right - changed.left) * 4) != 0);
+        bool differs =
+            whole || (inRect && std::memcmp(from + changed.left,
+                                            shown->pixels + size_t(y) * size_t(width_) + changed.left,
+                                            size_t(changed.right - changed.left) * 4) != 0);
         if (differs) {
             if (!damaged.empty() && damaged.back().bottom == y)
                 damaged.back().bottom = y + 1;
@@ -112,7 +114,8 @@ bool ShmBuffers::Attach(wl_surface* surface, const gdi::Surface& client, RECT ch
     wl_surface_attach(surface, to.buffer, 0, 0);
     for (const RowBand& band : damaged)
         wl_surface_damage_buffer(surface, whole ? 0 : int32_t(changed.left), band.top,
-                                 whole ? width : int32_t(changed.right - changed.left), band.bottom - band.top);
+                                 whole ? width : int32_t(changed.right - changed.left),
+                                 band.bottom - band.top);
     return true;
 }
 

@@ -40,9 +40,9 @@ private:
     struct Buffer {
         wl_buffer* buffer = nullptr;
         uint32_t* pixels = nullptr;
-        bool busy = false;   // the compositor's until it releases it
-        RowBand stale;       // rows older than the last attached picture
-        bool filled = false; // has held a picture
+        bool busy = false;    // the compositor's until it releases it
+        RowBand stale;        // rows older than the last attached picture
+        bool filled = false;  // has held a picture
     };
     static void Released(void* data, wl_buffer* buffer);
 

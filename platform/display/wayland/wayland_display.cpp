@@ -17,6 +17,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -122,6 +124,7 @@ public:
     }
 
     void RemoveWindow(HWND handle) override {
+        if (focus_ == handle) focus_ = nullptr;
         windows_.erase(handle);
         wl_display_flush(display_);
     }
@@ -260,7 +263,8 @@ private:
             void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
             if (text != MAP_FAILED) {
                 // The text ends in a NUL the size counts.
-                keys_.SetKeymap(std::string(static_cast<const char*>(text), strnlen(static_cast<const char*>(text), size)));
+                keys_.SetKeymap(std::string(static_cast<const char*>(text),
+                                            strnlen(static_cast<const char*>(text), size)));
                 munmap(text, size);
             }
         }
@@ -345,20 +349,24 @@ const wl_seat_listener WaylandBackend::kSeat{
 };
 
 const wl_keyboard_listener WaylandBackend::kKeyboard{
-    [](void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) { Of(data)->Keymap(format, fd, size); },
-    [](void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array* keys) { Of(data)->Enter(surface, keys); },
-    [](void* data, wl_keyboard*, uint32_t, wl_surface* surface) { Of(data)->Leave(surface); },
-    [](void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) { Of(data)->Key(key, state); },
-    [](void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group) {
-        Of(data)->keys_.Modifiers(depressed, latched, locked, group);
+    [](void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
+        Of(data)->Keymap(format, fd, size);
     },
+    [](void* data, wl_keyboard*, uint32_t, wl_surface* surface, wl_array* keys) {
+        Of(data)->Enter(surface, keys);
+    },
+    [](void* data, wl_keyboard*, uint32_t, wl_surface* surface) { Of(data)->Leave(surface); },
+    [](void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
+        Of(data)->Key(key, state);
+    },
+    [](void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
+       uint32_t group) { Of(data)->keys_.Modifiers(depressed, latched, locked, group); },
     [](void* data, wl_keyboard*, int32_t rate, int32_t delay) { Of(data)->keys_.SetRepeat(rate, delay); },
 };
 
 // libdecor's own errors (a compositor without xdg-shell) leave the connection unusable.
 libdecor_interface WaylandBackend::kDecor{
-    [](libdecor*, libdecor_error, const char*) { ConnectionLost(); },
-    {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+    [](libdecor*, libdecor_error, const char*) { ConnectionLost(); }, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
 };
 
 }  // namespace

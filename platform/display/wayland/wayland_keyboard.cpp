@@ -37,8 +37,8 @@ WaylandKeyboard::~WaylandKeyboard() {
 
 bool WaylandKeyboard::SetKeymap(const std::string& text) {
     if (!context_) return false;
-    xkb_keymap* keymap =
-        xkb_keymap_new_from_string(context_, text.c_str(), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    xkb_keymap* keymap = xkb_keymap_new_from_string(context_, text.c_str(), XKB_KEYMAP_FORMAT_TEXT_V1,
+                                                    XKB_KEYMAP_COMPILE_NO_FLAGS);
     if (!keymap) return false;
     xkb_state* state = xkb_state_new(keymap);
     xkb_state* characters = xkb_state_new(keymap);
@@ -71,7 +71,8 @@ std::optional<InputEvent> WaylandKeyboard::Translate(uint32_t keycode, bool down
     xkb_layout_index_t layout = xkb_state_key_get_layout(state_, keycode);
     const xkb_keysym_t* syms = nullptr;
     xkb_keysym_t keysym = XKB_KEY_NoSymbol;
-    if (layout != XKB_LAYOUT_INVALID && xkb_keymap_key_get_syms_by_level(keymap_, keycode, layout, 0, &syms) > 0)
+    if (layout != XKB_LAYOUT_INVALID &&
+        xkb_keymap_key_get_syms_by_level(keymap_, keycode, layout, 0, &syms) > 0)
         keysym = syms[0];
     if (IsKeypad(keysym))
         if (xkb_keysym_t looked = xkb_state_key_get_one_sym(state_, keycode); looked != XKB_KEY_NoSymbol)
@@ -101,7 +102,8 @@ InputEvent WaylandKeyboard::Enter(const std::vector<uint32_t>& keys) {
         const xkb_keysym_t* syms = nullptr;
         xkb_keycode_t keycode = key + kEvdevOffset;
         xkb_layout_index_t layout = xkb_state_key_get_layout(state_, keycode);
-        if (layout != XKB_LAYOUT_INVALID && xkb_keymap_key_get_syms_by_level(keymap_, keycode, layout, 0, &syms) > 0)
+        if (layout != XKB_LAYOUT_INVALID &&
+            xkb_keymap_key_get_syms_by_level(keymap_, keycode, layout, 0, &syms) > 0)
             if (UINT virtualKey = VirtualKeyOfKeysym(syms[0])) input.held.set(virtualKey);
     }
     input.capsLockOn = Active(state_, XKB_MOD_NAME_CAPS);

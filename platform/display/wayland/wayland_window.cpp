@@ -48,12 +48,25 @@ libdecor_frame_interface WaylandWindow::kDecorFrame{
     [](libdecor_frame*, void* data) { static_cast<WaylandWindow*>(data)->onClose_(); },
     [](libdecor_frame*, void* data) { wl_surface_commit(static_cast<WaylandWindow*>(data)->surface_); },
     [](libdecor_frame*, const char*, void*) {},
-    {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
+    {},
 };
 
 WaylandWindow::WaylandWindow(const WaylandGlobals& globals, int32_t width, int32_t height,
                              std::function<void()> onClose, std::function<void(wl_output*)> onOutput)
-    : globals_(globals), width_(width), height_(height), onClose_(std::move(onClose)), onOutput_(std::move(onOutput)) {}
+    : globals_(globals),
+      width_(width),
+      height_(height),
+      onClose_(std::move(onClose)),
+      onOutput_(std::move(onOutput)) {}
 
 WaylandWindow::~WaylandWindow() {
     DropRole();
@@ -80,7 +93,8 @@ void WaylandWindow::MakeRole() {
         libdecor_frame_set_min_content_size(frame_, width_, height_);
         libdecor_frame_set_max_content_size(frame_, width_, height_);
         libdecor_frame_unset_capabilities(
-            frame_, libdecor_capabilities(LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_FULLSCREEN | LIBDECOR_ACTION_MINIMIZE));
+            frame_, libdecor_capabilities(LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_FULLSCREEN |
+                                          LIBDECOR_ACTION_MINIMIZE));
         libdecor_frame_map(frame_);
         return;
     }
@@ -159,7 +173,8 @@ bool WaylandWindow::SendPicture() {
     if (!visible_ || !configured_ || !client_ || frameCallback_) return false;
     if (!pending_ && !wholeDue_) return false;
     RECT changed = pending_.value_or(client_->Bounds());
-    if (!buffers_.Attach(surface_, *client_, changed, wholeDue_, damaged_)) return false;  // waits for a release
+    if (!buffers_.Attach(surface_, *client_, changed, wholeDue_, damaged_))
+        return false;  // waits for a release
     pending_.reset();
     wholeDue_ = false;
     if (damaged_.empty()) return false;

@@ -22,9 +22,9 @@ namespace display {
 struct WaylandGlobals {
     wl_compositor* compositor = nullptr;
     wl_shm* shm = nullptr;
-    xdg_wm_base* wmBase = nullptr;                             // without libdecor
-    zxdg_decoration_manager_v1* decorations = nullptr;         // the compositor draws them
-    libdecor* decor = nullptr;                                 // else libdecor does
+    xdg_wm_base* wmBase = nullptr;                      // without libdecor
+    zxdg_decoration_manager_v1* decorations = nullptr;  // the compositor draws them
+    libdecor* decor = nullptr;                          // else libdecor does
 };
 
 class WaylandWindow {
@@ -74,10 +74,10 @@ private:
     ShmBuffers buffers_;
     bool visible_ = false;
     bool configured_ = false;
-    wl_callback* frameCallback_ = nullptr;     // a picture went out; the compositor has not asked for the next
-    const gdi::Surface* client_ = nullptr;     // the window system's pixels, from the last present
-    std::optional<RECT> pending_;              // changed since the last picture sent
-    bool wholeDue_ = true;                     // the compositor lacks part of the picture
+    wl_callback* frameCallback_ = nullptr;  // a picture went out; the compositor has not asked for the next
+    const gdi::Surface* client_ = nullptr;  // the window system's pixels, from the last present
+    std::optional<RECT> pending_;           // changed since the last picture sent
+    bool wholeDue_ = true;                  // the compositor lacks part of the picture
     std::vector<RowBand> damaged_;
 };
 

@@ -82,7 +82,8 @@ const struct wl_surface_interface kSurface = {
 
 const struct wl_compositor_interface kCompositor = {
     [](wl_client* client, wl_resource* compositor, uint32_t id) {
-        wl_resource* surface = wl_resource_create(client, &wl_surface_interface, wl_resource_get_version(compositor), id);
+        wl_resource* surface =
+            wl_resource_create(client, &wl_surface_interface, wl_resource_get_version(compositor), id);
         wl_resource_set_implementation(surface, &kSurface, Of(compositor), nullptr);
     },
     [](wl_client*, wl_resource*, uint32_t) {},
@@ -99,11 +100,13 @@ FakeCompositor::FakeCompositor(int32_t width, int32_t height) : server_(new Serv
     wl_display_init_shm(server_->display);
     wl_global_create(server_->display, &wl_compositor_interface, 4, server_,
                      [](wl_client* client, void* data, uint32_t version, uint32_t id) {
-                         wl_resource* resource = wl_resource_create(client, &wl_compositor_interface, int(version), id);
+                         wl_resource* resource =
+                             wl_resource_create(client, &wl_compositor_interface, int(version), id);
                          wl_resource_set_implementation(resource, &kCompositor, data, nullptr);
                      });
     int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) throw std::runtime_error("no socket pair");
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        throw std::runtime_error("no socket pair");
     wl_client_create(server_->display, ends[0]);
     client_ = wl_display_connect_to_fd(ends[1]);
     if (!client_) throw std::runtime_error("no client connection");
@@ -135,7 +138,9 @@ void FakeCompositor::HoldBuffers(bool hold) { server_->hold = hold; }
 
 void FakeCompositor::ReleaseBuffers() { server_->Release(); }
 
-const std::vector<std::vector<FakeCompositor::Damage>>& FakeCompositor::Commits() const { return server_->commits; }
+const std::vector<std::vector<FakeCompositor::Damage>>& FakeCompositor::Commits() const {
+    return server_->commits;
+}
 
 uint32_t FakeCompositor::ScreenPixel(int32_t x, int32_t y) const {
     return server_->screen[size_t(y) * size_t(server_->width) + size_t(x)];

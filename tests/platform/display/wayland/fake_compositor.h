@@ -1,7 +1,7 @@
 // A compositor in the test process with wl_compositor and wl_shm only, on one end of a socket
 // pair: it keeps a screen of its own, into which each commit copies only the damaged part of
-// the attached buffer, as a compositor that repaints damage does, and the whole buffer. It releases a buffer once
-// another is committed, unless told to hold them all.
+// the attached buffer, as a compositor that repaints damage does, and the whole buffer. It releases a buffer
+// once another is committed, unless told to hold them all.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -26,7 +26,8 @@ protected:
             [](void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
                 auto* test = static_cast<WaylandBuffersTest*>(data);
                 if (std::strcmp(interface, wl_compositor_interface.name) == 0)
-                    test->wlCompositor_ = static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 4));
+                    test->wlCompositor_ = static_cast<wl_compositor*>(
+                        wl_registry_bind(registry, name, &wl_compositor_interface, 4));
                 if (std::strcmp(interface, wl_shm_interface.name) == 0)
                     test->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
             },
@@ -57,7 +58,8 @@ protected:
     void ExpectScreenIsClient(const char* what) {
         for (int32_t y = 0; y < kHeight; ++y)
             for (int32_t x = 0; x < kWidth; ++x)
-                ASSERT_EQ(compositor_.ScreenPixel(x, y), client_.Row(y)[x]) << what << " at " << x << "," << y;
+                ASSERT_EQ(compositor_.ScreenPixel(x, y), client_.Row(y)[x])
+                    << what << " at " << x << "," << y;
         for (int32_t y = 0; y < kHeight; ++y)
             for (int32_t x = 0; x < kWidth; ++x)
                 ASSERT_EQ(compositor_.BufferPixel(x, y), client_.Row(y)[x])
@@ -98,7 +100,10 @@ TEST_F(WaylandBuffersTest, OnlyTheRowsThatChangedAreDamagedAndTheScreenEndsUpWit
         {"the right end of one row", {{kWidth - 1, 5}}, {0, 0, kWidth, kHeight}, {5}},
         {"the left end of one row, in a narrow rectangle", {{0, 7}}, {0, 7, 1, 8}, {7}},
         {"two rows apart", {{3, 3}, {30, 12}}, {0, 0, kWidth, kHeight}, {3, 12}},
-        {"the first and the last row", {{10, 0}, {10, kHeight - 1}}, {0, 0, kWidth, kHeight}, {0, kHeight - 1}},
+        {"the first and the last row",
+         {{10, 0}, {10, kHeight - 1}},
+         {0, 0, kWidth, kHeight},
+         {0, kHeight - 1}},
         {"nothing, in a rectangle said to have changed", {}, {0, 0, kWidth, kHeight}, {}},
         {"three rows in a row", {{1, 8}, {2, 9}, {3, 10}}, {0, 8, kWidth, 11}, {8, 9, 10}},
     };
@@ -120,8 +125,8 @@ TEST_F(WaylandBuffersTest, ManyPicturesThroughTheBuffersInTurnKeepTheScreenRight
             int32_t x = int32_t(random() % kWidth), y = int32_t(random() % kHeight);
             client_.Row(y)[x] += 1 + random() % 255;
             changed.insert(y);
-            rect = RECT{std::min<LONG>(rect.left, x), std::min<LONG>(rect.top, y), std::max<LONG>(rect.right, x + 1),
-                        std::max<LONG>(rect.bottom, y + 1)};
+            rect = RECT{std::min<LONG>(rect.left, x), std::min<LONG>(rect.top, y),
+                        std::max<LONG>(rect.right, x + 1), std::max<LONG>(rect.bottom, y + 1)};
         }
         if (changed.empty()) rect = RECT{0, 0, 0, 0};
         ASSERT_EQ(Present(rect), changed) << "picture " << picture;
