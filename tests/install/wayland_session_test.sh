@@ -279,8 +279,7 @@ probe_lines() {  # x11|wayland OUT
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$pid" 2>/dev/null && { fail "the key probe ($1) did not end at Esc"; kill "$pid"; }
     wait "$pid"
-    awk '!(/^WM_(KEYDOWN|CHAR) 0x(54|74) 0x40140001$/ && seen[$0]++)' "$2.raw" |
-        grep -v '^WM_\(ACTIVATE\|ACTIVATEAPP\|SETFOCUS\|KILLFOCUS\) ' >"$2"
+    awk '!(/^WM_(KEYDOWN|CHAR) 0x(54|74) 0x40140001$/ && seen[$0]++)' "$2.raw" >"$2"
 }
 
 shell=kiosk-shell.so
