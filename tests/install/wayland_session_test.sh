@@ -54,6 +54,8 @@ start_weston() {  # SHELL
     [ -n "$output" ] || { echo "FAIL: weston's window did not appear"; exit 1; }
     # weston's window holds the keyboard, so weston gives it to each program's window.
     xdotool windowfocus --sync "$output"
+    # weston draws its pointer where the X server's is: on the panel, it covers no window.
+    xdotool mousemove --window "$output" 1 1
     # The desktop shell's panel and background come before any program.
     sleep 1
 }
@@ -63,19 +65,26 @@ screen() { import -window "$output" "$1"; }
 
 # The program's window on the screen: "LEFT TOP RIGHT BOTTOM" of its client area. The
 # kiosk shell centres it; on the desktop the frame is the dark box below the panel (the
-# title bar and the picture, which is black where no star is), its client area at its foot.
+# title bar and the picture, which is black where no star is), its client area at its foot;
+# on a busy machine the frame may come a while after the picture.
 client_box() {  # SIZE
     local w=${1%x*} h=${1#*x} box bw bh bx by
     if [ "$shell" = kiosk-shell.so ]; then
         echo "$(((1024 - w) / 2)) $(((768 - h) / 2)) $(((1024 + w) / 2)) $(((768 + h) / 2))"
         return
     fi
-    screen "$work/screen.png" || return 1
-    box=$(convert "$work/screen.png" -crop 1024x736+0+32 +repage -colorspace gray -threshold 6% -negate \
-        -format '%@' info:) || return 1
-    IFS='x+' read -r bw bh bx by <<<"$box"
-    [ "$bw" -ge "$w" ] && [ "$bh" -ge "$h" ] || return 1
-    echo "$((bx + bw - w)) $((by + 32 + bh - h)) $((bx + bw)) $((by + 32 + bh))"
+    for _ in $(seq 40); do
+        screen "$work/screen.png" || return 1
+        box=$(convert "$work/screen.png" -crop 1024x736+0+32 +repage -colorspace gray -threshold 6% -negate \
+            -format '%@' info:) || return 1
+        IFS='x+' read -r bw bh bx by <<<"$box"
+        if [ "$bw" -eq "$w" ] && [ "$bh" -gt $((h + 10)) ]; then
+            echo "$((bx + bw - w)) $((by + 32 + bh - h)) $((bx + bw)) $((by + 32 + bh))"
+            return
+        fi
+        sleep 0.25
+    done
+    return 1
 }
 
 client_area() {  # SIZE OUT
