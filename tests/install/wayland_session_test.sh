@@ -341,5 +341,50 @@ else
     fail "starfield-basic (no seat) ended at start: $(grep -v '^\[' "$work/seatless.log" | tail -n 1)"
 fi
 
+# A compositor that draws the decorations itself (sway, headless, with a seat but no
+# keyboard): the window asks it for them instead of loading libdecor, its pictures go out
+# at the compositor's pace, and the compositor's close request ends it with exit 0. sway
+# refuses to run as root, so there it runs as nobody, in a runtime directory of its own.
+if command -v sway >/dev/null; then
+    shell=sway
+    sway_dir=$(mktemp -d)
+    as=()
+    if [ "$(id -u)" = 0 ]; then
+        chown 65534:65534 "$sway_dir"
+        as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    fi
+    echo 'output * mode 1024x768' >"$sway_dir/config"
+    env XDG_RUNTIME_DIR="$sway_dir" HOME="$sway_dir" WLR_BACKENDS=headless WLR_RENDERER=pixman \
+        WLR_LIBINPUT_NO_DEVICES=1 "${as[@]}" sway -c "$sway_dir/config" >"$work/sway.log" 2>&1 &
+    weston_pid=$!
+    socket=""
+    for _ in $(seq 200); do
+        socket=$(cd "$sway_dir" && ls -d wayland-* 2>/dev/null | grep -v lock | head -n 1)
+        [ -n "$socket" ] && [ -n "$(ls "$sway_dir"/sway-ipc.* 2>/dev/null)" ] && break
+        sleep 0.05
+    done
+    log="$work/sway-basic.log"
+    env -u DISPLAY XDG_RUNTIME_DIR="$sway_dir" WAYLAND_DISPLAY="$socket" WAYLAND_DEBUG=client \
+        "$bin/starfield-basic" 2>"$log" &
+    app=$!
+    sleep 2
+    if kill -0 "$app" 2>/dev/null; then
+        grep -q 'zxdg_toplevel_decoration_v1@[0-9]*\.set_mode(2)' "$log" ||
+            fail "starfield-basic (sway): no server-side decorations asked for"
+        [ "$(grep -c 'create_surface(' "$log")" = 1 ] || fail "starfield-basic (sway): surfaces besides its own (libdecor's?)"
+        [ "$(pictures "$log" | grep -c paced)" -ge 2 ] || fail "starfield-basic (sway): no pictures at the compositor's pace"
+        pictures "$log" | grep -q early && fail "starfield-basic (sway): a picture before the compositor asked"
+        env SWAYSOCK="$(ls "$sway_dir"/sway-ipc.*)" "${as[@]}" swaymsg '[app_id="starfield-basic"] kill' >/dev/null ||
+            fail "sway did not take the close request"
+        check_ended starfield-basic "the compositor's close request" "$log"
+    else
+        fail "starfield-basic (sway) ended at start: $(grep -v '^\[' "$log" | tail -n 1)"
+    fi
+    stop_weston
+    rm -rf "$sway_dir"
+else
+    echo "sway is missing: the part with the compositor's own decorations did not run"
+fi
+
 [ "$failures" -eq 0 ] && echo "every program showed its picture on Wayland, sent only what changed and ended on Esc and on close; the keys agree with X11"
 [ "$failures" -eq 0 ]
