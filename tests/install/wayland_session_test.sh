@@ -251,10 +251,9 @@ run_programs() {
     done
 }
 
+k() { xdotool key --delay 30 "$@"; }
 # One script of keys, typed at the key probe's window through whatever has the X focus.
 type_keys() {
-    local k
-    k() { xdotool key --delay 30 "$@"; }
     k t shift+t a z 1 shift+1 semicolon shift+semicolon bracketleft slash grave apostrophe
     # A storm of Alt chords and plain F4: never a close.
     for _ in $(seq 5); do xdotool key --delay 0 alt+Home t F4 alt+F3; done
@@ -359,7 +358,9 @@ if command -v sway >/dev/null; then
     weston_pid=$!
     socket=""
     for _ in $(seq 200); do
-        socket=$(cd "$sway_dir" && ls -d wayland-* 2>/dev/null | grep -v lock | head -n 1)
+        for candidate in "$sway_dir"/wayland-*; do
+            [ -S "$candidate" ] && socket=${candidate##*/}
+        done
         [ -n "$socket" ] && [ -n "$(ls "$sway_dir"/sway-ipc.* 2>/dev/null)" ] && break
         sleep 0.05
     done
