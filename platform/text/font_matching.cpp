@@ -16,13 +16,15 @@ struct PatternDeleter {
 };
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
-// Loaded once: reading the configuration and the font list is the slow part. Released at
-// exit, as parts of it are reachable from nowhere else and would count as leaked.
+// Loaded once: reading the configuration and the font list is the slow part. A
+// configuration of our own, released at exit (parts of it are reachable from nowhere else
+// and would count as leaked); fontconfig itself is not finalised, as other libraries in the
+// process (a decoration plugin's fonts) may still hold its caches.
 FcConfig* Configuration() {
     static FcConfig* config = [] {
-        if (!FcInit()) return static_cast<FcConfig*>(nullptr);
-        std::atexit([] { FcFini(); });
-        return FcConfigGetCurrent();
+        FcConfig* own = FcInitLoadConfigAndFonts();
+        if (own) std::atexit([] { FcConfigDestroy(config); });
+        return own;
     }();
     return config;
 }
