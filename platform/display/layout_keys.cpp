@@ -1,6 +1,9 @@
 #include "layout_keys.h"
 
+#include <X11/XF86keysym.h>
 #include <X11/keysym.h>
+
+#include <array>
 
 namespace display {
 namespace {
@@ -77,6 +80,56 @@ constexpr Named kKeys[] = {
     {XK_KP_Subtract, VK_SUBTRACT},
     {XK_KP_Decimal, VK_DECIMAL},
     {XK_KP_Divide, VK_DIVIDE},
+    // Volume, media and browser keys.
+    {XF86XK_AudioMute, VK_VOLUME_MUTE},
+    {XF86XK_AudioLowerVolume, VK_VOLUME_DOWN},
+    {XF86XK_AudioRaiseVolume, VK_VOLUME_UP},
+    {XF86XK_AudioNext, VK_MEDIA_NEXT_TRACK},
+    {XF86XK_AudioPrev, VK_MEDIA_PREV_TRACK},
+    {XF86XK_AudioStop, VK_MEDIA_STOP},
+    {XF86XK_AudioPlay, VK_MEDIA_PLAY_PAUSE},
+    {XF86XK_AudioPause, VK_MEDIA_PLAY_PAUSE},
+    {XF86XK_Back, VK_BROWSER_BACK},
+    {XF86XK_Forward, VK_BROWSER_FORWARD},
+    {XF86XK_Refresh, VK_BROWSER_REFRESH},
+    {XF86XK_Stop, VK_BROWSER_STOP},
+    {XF86XK_Search, VK_BROWSER_SEARCH},
+    {XF86XK_Favorites, VK_BROWSER_FAVORITES},
+    {XF86XK_HomePage, VK_BROWSER_HOME},
+};
+
+struct Placed {
+    BYTE scanCode;
+    UINT virtualKey;
+};
+
+// The keys of the US layout's main block that carry no letter or digit, by place.
+constexpr Placed kUsPunctuation[] = {
+    {0x0C, VK_OEM_MINUS}, {0x0D, VK_OEM_PLUS}, {0x1A, VK_OEM_4},      {0x1B, VK_OEM_6},
+    {0x27, VK_OEM_1},     {0x28, VK_OEM_7},    {0x29, VK_OEM_3},      {0x2B, VK_OEM_5},
+    {0x33, VK_OEM_COMMA}, {0x34, VK_OEM_PERIOD}, {0x35, VK_OEM_2},    {0x56, VK_OEM_102},
+};
+
+// Windows' German layout (also used in Austria) gives these keys other virtual keys.
+constexpr Placed kGermanPunctuation[] = {
+    {0x0C, VK_OEM_4}, {0x0D, VK_OEM_6}, {0x1A, VK_OEM_1}, {0x1B, VK_OEM_PLUS},
+    {0x27, VK_OEM_3}, {0x28, VK_OEM_7}, {0x29, VK_OEM_5}, {0x2B, VK_OEM_2},
+    {0x33, VK_OEM_COMMA}, {0x34, VK_OEM_PERIOD}, {0x35, VK_OEM_MINUS}, {0x56, VK_OEM_102},
+};
+
+constexpr std::string_view kGermanNames[] = {"German", "German (no dead keys)", "German (Austria)",
+                                             "German (Austria, no dead keys)"};
+
+UINT OfPlace(const Placed* table, size_t count, BYTE scanCode) {
+    for (size_t i = 0; i < count; ++i)
+        if (table[i].scanCode == scanCode) return table[i].virtualKey;
+    return 0;
+}
+
+// The spacing forms of the dead keys, from dead_grave on in keysym order.
+constexpr char32_t kDeadSpacing[] = {
+    0x60,   0xB4,   0x5E,   0x7E,   0xAF,   0x2D8, 0x2D9, 0xA8,   // grave ... diaeresis
+    0x2DA,  0x2DD,  0x2C7,  0xB8,   0x2DB,                        // abovering ... ogonek
 };
 
 }  // namespace
@@ -93,6 +146,19 @@ UINT VirtualKeyOfKeysym(uint32_t keysym) {
 
 // An evdev keycode less 8 is the kernel's key number, which is the set-1 scan code for
 // the keys of the main block and the numpad; the rest carry the extended prefix.
+UINT VirtualKeyOfKey(std::string_view layout, unsigned int keycode, uint32_t keysym) {
+    BYTE scanCode = PlaceOfKeycode(keycode).scanCode;
+    bool extended = PlaceOfKeycode(keycode).extended;
+    if (!extended) {
+        for (std::string_view german : kGermanNames)
+            if (layout == german)
+                if (UINT key = OfPlace(kGermanPunctuation, std::size(kGermanPunctuation), scanCode)) return key;
+    }
+    if (keysym >= XK_A && keysym <= XK_Z) keysym += XK_a - XK_A;
+    if (UINT key = VirtualKeyOfKeysym(keysym)) return key;
+    return extended ? 0 : OfPlace(kUsPunctuation, std::size(kUsPunctuation), scanCode);
+}
+
 KeyPlace PlaceOfKeycode(unsigned int keycode) {
     if (keycode < 8) return {};
     unsigned int number = keycode - 8;
@@ -117,6 +183,21 @@ KeyPlace PlaceOfKeycode(unsigned int keycode) {
         case 125: return {0x5B, true};   // left Win
         case 126: return {0x5C, true};   // right Win
         case 127: return {0x5D, true};   // menu key
+        // Volume, media and browser keys.
+        case 113: return {0x20, true};
+        case 114: return {0x2E, true};
+        case 115: return {0x30, true};
+        case 128: return {0x68, true};
+        case 156: return {0x66, true};
+        case 158: return {0x6A, true};
+        case 159: return {0x69, true};
+        case 163: return {0x19, true};
+        case 164: return {0x22, true};
+        case 165: return {0x10, true};
+        case 166: return {0x24, true};
+        case 172: return {0x32, true};
+        case 173: return {0x67, true};
+        case 217: return {0x65, true};
     }
     if (number >= 1 && number <= 0x58) return {BYTE(number), false};
     return {};
@@ -126,7 +207,50 @@ TypedCharacter CharacterOfKeysym(uint32_t keysym) {
     // Latin-1 keysyms are their code points; keysyms from 0x1000000 carry one directly.
     if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) return {char32_t(keysym)};
     if (keysym >= 0x1000000 && keysym <= 0x110FFFF) return {char32_t(keysym - 0x1000000)};
+    if (keysym == XK_EuroSign) return {U'\u20AC'};
+    if (keysym >= XK_dead_grave && keysym < XK_dead_grave + std::size(kDeadSpacing))
+        return {kDeadSpacing[keysym - XK_dead_grave], true};
+    switch (keysym) {
+        case XK_BackSpace:
+        case XK_Tab:
+        case XK_Return:
+        case XK_Escape: return {char32_t(keysym - 0xFF00)};
+        case XK_ISO_Left_Tab: return {U'\t'};
+        case XK_KP_Enter: return {U'\r'};
+        case XK_KP_Space: return {U' '};
+        case XK_KP_Equal: return {U'='};
+    }
+    // The numpad's operators, separator and digits are their ASCII characters + 0xFF80.
+    if (keysym >= XK_KP_Multiply && keysym <= XK_KP_9) return {char32_t(keysym - 0xFF80)};
     return {};
+}
+
+TypedCharacter CharacterOfThirdLevel(uint32_t thirdLevelKeysym, uint32_t ownKeysym) {
+    if (thirdLevelKeysym == ownKeysym) return {};
+    return CharacterOfKeysym(thirdLevelKeysym);
+}
+
+bool IsAltGr(uint32_t keysym) { return keysym == XK_ISO_Level3_Shift || keysym == XK_Mode_switch; }
+
+void AppendKeyTransition(const InputEvent& key, uint32_t keysym, std::vector<InputEvent>& events) {
+    if (!IsAltGr(keysym)) {
+        events.push_back(key);
+        return;
+    }
+    InputEvent control = key;
+    control.virtualKey = VK_LCONTROL;
+    control.scanCode = 0x1D;
+    control.extended = false;
+    control.character = 0;
+    control.dead = false;
+    InputEvent alt = key;
+    alt.virtualKey = VK_RMENU;
+    alt.scanCode = 0x38;
+    alt.extended = true;
+    // Between the two, Ctrl is held when AltGr goes down and up when it goes up.
+    if (alt.server) alt.server->control = key.down;
+    events.push_back(control);
+    events.push_back(alt);
 }
 
 }  // namespace display

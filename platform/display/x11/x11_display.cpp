@@ -443,11 +443,7 @@ private:
         switch (event.type) {
             case KeyPress:
             case KeyRelease:
-                if (HWND handle = HandleOfX(event.xkey.window))
-                    if (std::optional<InputEvent> input = keys_->KeyEvent(event.xkey)) {
-                        input->window = handle;
-                        events.push_back(*input);
-                    }
+                if (HWND handle = HandleOfX(event.xkey.window)) keys_->KeyEvents(event.xkey, handle, events);
                 break;
             case FocusIn:
                 if (real(event.xfocus)) focusComing_ = HandleOfX(event.xfocus.window);
@@ -469,6 +465,10 @@ private:
                     events.push_back(input);
                 }
                 break;
+            default: {
+                XEvent change = event;
+                keys_->TakeLayoutChange(change);
+            }
         }
     }
 
