@@ -105,15 +105,15 @@ struct Placed {
 
 // The keys of the US layout's main block that carry no letter or digit, by place.
 constexpr Placed kUsPunctuation[] = {
-    {0x0C, VK_OEM_MINUS}, {0x0D, VK_OEM_PLUS}, {0x1A, VK_OEM_4},      {0x1B, VK_OEM_6},
-    {0x27, VK_OEM_1},     {0x28, VK_OEM_7},    {0x29, VK_OEM_3},      {0x2B, VK_OEM_5},
-    {0x33, VK_OEM_COMMA}, {0x34, VK_OEM_PERIOD}, {0x35, VK_OEM_2},    {0x56, VK_OEM_102},
+    {0x0C, VK_OEM_MINUS}, {0x0D, VK_OEM_PLUS},   {0x1A, VK_OEM_4}, {0x1B, VK_OEM_6},
+    {0x27, VK_OEM_1},     {0x28, VK_OEM_7},      {0x29, VK_OEM_3}, {0x2B, VK_OEM_5},
+    {0x33, VK_OEM_COMMA}, {0x34, VK_OEM_PERIOD}, {0x35, VK_OEM_2}, {0x56, VK_OEM_102},
 };
 
 // Windows' German layout (also used in Austria) gives these keys other virtual keys.
 constexpr Placed kGermanPunctuation[] = {
-    {0x0C, VK_OEM_4}, {0x0D, VK_OEM_6}, {0x1A, VK_OEM_1}, {0x1B, VK_OEM_PLUS},
-    {0x27, VK_OEM_3}, {0x28, VK_OEM_7}, {0x29, VK_OEM_5}, {0x2B, VK_OEM_2},
+    {0x0C, VK_OEM_4},     {0x0D, VK_OEM_6},      {0x1A, VK_OEM_1},     {0x1B, VK_OEM_PLUS},
+    {0x27, VK_OEM_3},     {0x28, VK_OEM_7},      {0x29, VK_OEM_5},     {0x2B, VK_OEM_2},
     {0x33, VK_OEM_COMMA}, {0x34, VK_OEM_PERIOD}, {0x35, VK_OEM_MINUS}, {0x56, VK_OEM_102},
 };
 
@@ -128,8 +128,8 @@ UINT OfPlace(const Placed* table, size_t count, BYTE scanCode) {
 
 // The spacing forms of the dead keys, from dead_grave on in keysym order.
 constexpr char32_t kDeadSpacing[] = {
-    0x60,   0xB4,   0x5E,   0x7E,   0xAF,   0x2D8, 0x2D9, 0xA8,   // grave ... diaeresis
-    0x2DA,  0x2DD,  0x2C7,  0xB8,   0x2DB,                        // abovering ... ogonek
+    0x60,  0xB4,  0x5E,  0x7E, 0xAF,  0x2D8, 0x2D9, 0xA8,  // grave ... diaeresis
+    0x2DA, 0x2DD, 0x2C7, 0xB8, 0x2DB,                      // abovering ... ogonek
 };
 
 }  // namespace
@@ -152,7 +152,8 @@ UINT VirtualKeyOfKey(std::string_view layout, unsigned int keycode, uint32_t key
     if (!extended) {
         for (std::string_view german : kGermanNames)
             if (layout == german)
-                if (UINT key = OfPlace(kGermanPunctuation, std::size(kGermanPunctuation), scanCode)) return key;
+                if (UINT key = OfPlace(kGermanPunctuation, std::size(kGermanPunctuation), scanCode))
+                    return key;
     }
     if (keysym >= XK_A && keysym <= XK_Z) keysym += XK_a - XK_A;
     if (UINT key = VirtualKeyOfKeysym(keysym)) return key;
@@ -182,7 +183,8 @@ KeyPlace PlaceOfKeycode(unsigned int keycode) {
         case 119: return {0x45, false};  // Pause
         case 125: return {0x5B, true};   // left Win
         case 126: return {0x5C, true};   // right Win
-        case 127: return {0x5D, true};   // menu key
+        case 127:
+            return {0x5D, true};  // menu key
         // Volume, media and browser keys.
         case 113: return {0x20, true};
         case 114: return {0x2E, true};

@@ -1,9 +1,11 @@
 // DefWindowProcA: Windows' default handling of the messages the programs pass on.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "display/display.h"
 #include "icon_resource.h"
+#include "user/keyboard.h"
 #include "user/window.h"
 #include "window_class.h"
 
@@ -32,6 +34,25 @@ LRESULT CopyTitle(const Window& w, WPARAM capacity, LPSTR buffer) {
     std::memcpy(buffer, w.title.data(), count);
     buffer[count] = '\0';
     return LRESULT(count);
+}
+
+// F10 went down without Shift: its release asks for the window menu.
+bool f10Down = false;
+
+// The application command a key stands for; 0 for other keys.
+WORD AppCommandOfKey(WPARAM key) {
+    if (key >= VK_BROWSER_BACK && key <= VK_MEDIA_PLAY_PAUSE)
+        return WORD(key - VK_BROWSER_BACK + APPCOMMAND_BROWSER_BACKWARD);
+    return 0;
+}
+
+void SendContextMenu(HWND window) { SendMessageA(window, WM_CONTEXTMENU, WPARAM(window), LPARAM(-1)); }
+
+// A key's application command, with the keys held as the mouse messages' flags carry them.
+void SendAppCommand(HWND window, WORD command) {
+    WORD keys = (KeyHeld(VK_SHIFT) ? MK_SHIFT : 0) | (KeyHeld(VK_CONTROL) ? MK_CONTROL : 0);
+    SendMessageA(window, WM_APPCOMMAND, WPARAM(window),
+                 LPARAM(DWORD(command | FAPPCOMMAND_KEY) << 16 | keys));
 }
 
 }  // namespace
@@ -80,18 +101,35 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(window, WM_CLOSE, 0, 0);
             return 0;
+        case WM_KEYDOWN:
+            if (WORD command = AppCommandOfKey(wParam)) SendAppCommand(window, command);
+            return 0;
         case WM_SYSKEYDOWN:
-            // Alt+F4 asks to close, as a posted system command.
+            // Alt+F4 asks to close, as a posted system command; Shift+F10 for the context menu.
             if (wParam == VK_F4 && (lParam & (LPARAM(1) << 29)))
                 PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+            if (wParam == VK_F10) {
+                f10Down = !KeyHeld(VK_SHIFT);
+                if (!f10Down) SendContextMenu(window);
+            }
+            if (WORD command = AppCommandOfKey(wParam)) SendAppCommand(window, command);
+            return 0;
+        case WM_KEYUP:
+            if (wParam == VK_APPS) SendContextMenu(window);
             return 0;
         case WM_SYSKEYUP:
+            if (wParam == VK_APPS) SendContextMenu(window);
             // F10, or an Alt pressed and released alone (no other Alt still held, so no Alt
             // context), asks for the window menu; there is none to open.
-            if ((wParam == VK_MENU || wParam == VK_F10) && !(lParam & (LPARAM(1) << 29)))
+            if (wParam == VK_F10 ? std::exchange(f10Down, false)
+                                 : wParam == VK_MENU && !(lParam & (LPARAM(1) << 29)))
                 SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
             return 0;
-        case WM_SYSCHAR: SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam)); return 0;
+        case WM_SYSCHAR:
+            // Alt+Tab and Alt+Esc belong to the desktop's window switching, not to the menu.
+            if (wParam != VK_TAB && wParam != VK_ESCAPE)
+                SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam));
+            return 0;
     }
     return 0;
 }

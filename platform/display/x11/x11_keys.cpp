@@ -121,10 +121,11 @@ void X11Keys::KeyEvents(const XKeyEvent& event, HWND window, std::vector<InputEv
                                    (event.state & winMask_) != 0, (event.state & LockMask) != 0};
     if (input.down) {
         unsigned int shifts = event.state & ~(ControlMask | altMask_ | altGrMask_);
-        TypedCharacter typed = (control && alt) || altGr
-                                   ? CharacterOfThirdLevel(uint32_t(Keysym(event.keycode, shifts | altGrMask_)),
-                                                           uint32_t(Keysym(event.keycode, shifts)))
-                                   : CharacterOfKeysym(uint32_t(Keysym(event.keycode, event.state & ~ControlMask)));
+        TypedCharacter typed =
+            (control && alt) || altGr
+                ? CharacterOfThirdLevel(uint32_t(Keysym(event.keycode, shifts | altGrMask_)),
+                                        uint32_t(Keysym(event.keycode, shifts)))
+                : CharacterOfKeysym(uint32_t(Keysym(event.keycode, event.state & ~ControlMask)));
         input.character = typed.character;
         input.dead = typed.dead;
     }

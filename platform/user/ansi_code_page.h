@@ -1,0 +1,10 @@
+// The process's ANSI code page, 1252 as on a Western Windows: the byte a character reaches
+// the A functions as.
+#pragma once
+
+namespace user {
+
+// The character's byte in code page 1252; '?' for a character the code page lacks.
+char ToAnsi(char32_t character);
+
+}  // namespace user
