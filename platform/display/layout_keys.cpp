@@ -235,6 +235,18 @@ TypedCharacter CharacterOfThirdLevel(uint32_t thirdLevelKeysym, uint32_t ownKeys
 bool IsAltGr(uint32_t keysym) { return keysym == XK_ISO_Level3_Shift || keysym == XK_Mode_switch; }
 
 void AppendKeyTransition(const InputEvent& key, uint32_t keysym, std::vector<InputEvent>& events) {
+    if (keysym == XK_Pause) {
+        // A PC keyboard sends Pause's release with its press, and nothing when it is let go.
+        if (!key.down) return;
+        events.push_back(key);
+        InputEvent release = key;
+        release.down = false;
+        release.repeat = false;
+        release.character = 0;
+        release.dead = false;
+        events.push_back(release);
+        return;
+    }
     if (!IsAltGr(keysym)) {
         events.push_back(key);
         return;

@@ -51,6 +51,7 @@ bool IsAltGr(uint32_t keysym);
 // reports them. AltGr is left Ctrl and right Alt: its press is a left Ctrl press, then the
 // right Alt's with Ctrl held; its release the left Ctrl's, then the right Alt's. A backend
 // reports AltGr held as Ctrl and Alt in the server modifiers of the keys typed with it.
+// Pause goes down and up at its press, as a PC keyboard sends it.
 void AppendKeyTransition(const InputEvent& key, uint32_t keysym, std::vector<InputEvent>& events);
 
 }  // namespace display

@@ -1,7 +1,6 @@
 // DefWindowProcA: Windows' default handling of the messages the programs pass on.
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 #include "display/display.h"
 #include "icon_resource.h"
@@ -36,7 +35,9 @@ LRESULT CopyTitle(const Window& w, WPARAM capacity, LPSTR buffer) {
     return LRESULT(count);
 }
 
-// F10 went down without Shift: its release asks for the window menu.
+// What the window menu waits for: an Alt that went down as a system key with no key
+// message since, or F10 that went down without Shift; their release asks for the menu.
+bool altDown = false;
 bool f10Down = false;
 
 // The application command a key stands for; 0 for other keys.
@@ -112,18 +113,24 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
                 f10Down = !KeyHeld(VK_SHIFT);
                 if (!f10Down) SendContextMenu(window);
             }
+            // An Alt held down repeats; the other Alt going down waits too.
+            if (wParam != VK_MENU)
+                altDown = false;
+            else if (!(lParam & (LPARAM(1) << 30)))
+                altDown = true;
             if (WORD command = AppCommandOfKey(wParam)) SendAppCommand(window, command);
             return 0;
         case WM_KEYUP:
+            altDown = false;
             if (wParam == VK_APPS) SendContextMenu(window);
             return 0;
         case WM_SYSKEYUP:
             if (wParam == VK_APPS) SendContextMenu(window);
             // F10, or an Alt pressed and released alone (no other Alt still held, so no Alt
             // context), asks for the window menu; there is none to open.
-            if (wParam == VK_F10 ? std::exchange(f10Down, false)
-                                 : wParam == VK_MENU && !(lParam & (LPARAM(1) << 29)))
+            if (wParam == VK_F10 ? f10Down : wParam == VK_MENU && altDown && !(lParam & (LPARAM(1) << 29)))
                 SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+            altDown = f10Down = false;
             return 0;
         case WM_SYSCHAR:
             // Alt+Tab and Alt+Esc belong to the desktop's window switching, not to the menu.

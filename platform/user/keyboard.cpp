@@ -36,7 +36,9 @@ UINT GenericKey(UINT key) {
 struct KeyState {
     std::bitset<256> down;     // by side for Shift, Ctrl and Alt
     std::bitset<256> toggled;  // flips at each press, as GetKeyState's low bit
-    bool altAlone = false;     // an Alt went down with no Alt held and no other key since
+    // An Alt went down as a system key with no Alt held, and no other key made a system
+    // key message since (keys typed with Ctrl, which are plain keys, leave it).
+    bool altAlone = false;
 
     // Either side for a generic modifier code.
     bool Held(UINT key) const {
@@ -317,9 +319,9 @@ bool MessageFromInput(const display::InputEvent& event, MSG* msg) {
     };
     bool alt = held(VK_MENU), control = held(VK_CONTROL);
     // Alt makes system keys unless Ctrl is held too; F10 and a press of Alt without Ctrl are
-    // system keys, and so is Alt's release when nothing was pressed with it.
+    // system keys, and so is Alt's release when no other system key came since its press.
     bool system =
-        (alt && !control) || key == VK_F10 || (IsAlt(key) && !control && (event.down || keys.altAlone));
+        (alt && !control) || key == VK_F10 || (IsAlt(key) && (event.down ? !control : keys.altAlone));
     bool wasDown = event.repeat || keys.down[key];
     if (event.down)
         msg->message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
@@ -345,14 +347,15 @@ bool MessageFromInput(const display::InputEvent& event, MSG* msg) {
 void NoteInputTaken(const display::InputEvent& event) {
     if (event.kind != display::InputEvent::Kind::Key) return;
     MSG msg{};
-    if (event.down && MessageFromInput(event, &msg)) TheTyping().last = {msg, event.character, event.dead};
+    bool made = MessageFromInput(event, &msg);
+    if (made && event.down) TheTyping().last = {msg, event.character, event.dead};
+    bool system = made && (msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP);
     KeyState& keys = Keys();
     keys = StateBefore(event);
     UINT key = SidedKey(event.virtualKey & 0xFF);
-    if (event.down)
-        keys.altAlone = IsAlt(key) && !keys.Held(VK_CONTROL) &&
-                        (!keys.Held(VK_MENU) || (keys.down[key] && keys.altAlone));
-    else if (IsAlt(key))
+    if (IsAlt(key))
+        keys.altAlone = event.down && system && (!keys.Held(VK_MENU) || (keys.down[key] && keys.altAlone));
+    else if (system)
         keys.altAlone = false;
     if (event.down && !keys.down[key]) keys.toggled.flip(GenericKey(key));
     keys.down[key] = event.down;
