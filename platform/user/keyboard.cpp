@@ -255,9 +255,12 @@ TypedBy TypedByKey(const MSG& msg) {
     if (key == VK_CANCEL) return {U'\x03'};
     InputCharacter& last = TheTyping().last;
     TypedBy typed;
-    bool fromLayout = last.Is(msg) && last.character;
-    if (fromLayout) typed = {last.character, last.dead};
-    last = {};
+    bool fromLayout = false;
+    if (last.Is(msg)) {
+        fromLayout = last.character != 0;
+        typed = {last.character, last.dead};
+        last = {};
+    }
     bool control = keys.Held(VK_CONTROL), alt = keys.Held(VK_MENU);
     if (control && alt) return fromLayout ? typed : TypedBy{};
     if (!fromLayout) typed.character = UsCharacterOf(key, keys);
