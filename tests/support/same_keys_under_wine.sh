@@ -105,6 +105,10 @@ type_script() {
 windows_part() {
     keys key ctrl+BackSpace ctrl+Pause
     keys key XF86AudioRaiseVolume XF86AudioMute XF86AudioPlay XF86Back
+    # Two layouts: xdotool types each key in the group that has its keysym.
+    setxkbmap -layout us,de
+    sleep 0.5
+    keys key ssharp minus udiaeresis
     setxkbmap de
     sleep 0.5
     keys key ssharp udiaeresis odiaeresis adiaeresis plus numbersign less y z shift+2 shift+7
@@ -144,6 +148,16 @@ WM_KEYUP 0xb3 0xc1220001
 WM_KEYDOWN 0xa6 0x16a0001
 WM_APPCOMMAND 0x1 0x10000
 WM_KEYUP 0xa6 0xc16a0001
+# US and German as two groups: ß and ü in the German one, - in the US one.
+WM_KEYDOWN 0xdb 0xc0001
+WM_CHAR 0xdf 0xc0001
+WM_KEYUP 0xdb 0xc00c0001
+WM_KEYDOWN 0xbd 0xc0001
+WM_CHAR 0x2d 0xc0001
+WM_KEYUP 0xbd 0xc00c0001
+WM_KEYDOWN 0xba 0x1a0001
+WM_CHAR 0xfc 0x1a0001
+WM_KEYUP 0xba 0xc01a0001
 # German: ß VK_OEM_4, ü VK_OEM_1, ö VK_OEM_3, ä VK_OEM_7, + VK_OEM_PLUS, # VK_OEM_2,
 # < VK_OEM_102, then y and z (VK_Y on the US Z key), Shift+2 " and Shift+7 /.
 WM_KEYDOWN 0xdb 0xc0001
