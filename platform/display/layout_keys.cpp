@@ -2,8 +2,9 @@
 
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
+#include <xkbcommon/xkbcommon.h>
 
-#include <array>
+#include <iterator>
 
 namespace display {
 namespace {
@@ -206,25 +207,14 @@ KeyPlace PlaceOfKeycode(unsigned int keycode) {
 }
 
 TypedCharacter CharacterOfKeysym(uint32_t keysym) {
-    // Latin-1 keysyms are their code points; keysyms from 0x1000000 carry one directly.
-    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) return {char32_t(keysym)};
-    if (keysym >= 0x1000000 && keysym <= 0x110FFFF) return {char32_t(keysym - 0x1000000)};
-    if (keysym == XK_EuroSign) return {U'\u20AC'};
     if (keysym >= XK_dead_grave && keysym < XK_dead_grave + std::size(kDeadSpacing))
         return {kDeadSpacing[keysym - XK_dead_grave], true};
     switch (keysym) {
-        case XK_BackSpace:
-        case XK_Tab:
-        case XK_Return:
-        case XK_Escape: return {char32_t(keysym - 0xFF00)};
+        case XK_Delete: return {};  // Windows' Delete key types nothing
         case XK_ISO_Left_Tab: return {U'\t'};
-        case XK_KP_Enter: return {U'\r'};
-        case XK_KP_Space: return {U' '};
-        case XK_KP_Equal: return {U'='};
+        case XK_Clear: return {};
     }
-    // The numpad's operators, separator and digits are their ASCII characters + 0xFF80.
-    if (keysym >= XK_KP_Multiply && keysym <= XK_KP_9) return {char32_t(keysym - 0xFF80)};
-    return {};
+    return {xkb_keysym_to_utf32(keysym)};
 }
 
 TypedCharacter CharacterOfThirdLevel(uint32_t thirdLevelKeysym, uint32_t ownKeysym) {

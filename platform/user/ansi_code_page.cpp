@@ -11,12 +11,20 @@ constexpr char32_t kHighControls[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// Latin Extended-A (U+0100 to U+017F) as Windows' best fit gives it: a letter whose accent
+// the code page lacks becomes the letter its Unicode decomposition starts with; '?' for
+// the letters without a decomposition.
+constexpr char kLatinExtendedA[] =
+    "AaAaAaCcCcCcCcDd??EeEeEeEeEeGgGgGgGgHh??IiIiIiIiI???JjKk?LlLlLl????NnNnNn???OoOoOo??RrRrRrSsSsSsSsTtTt??"
+    "UuUuUuUuUuUuWwYyYZzZzZz?";
+
 }  // namespace
 
 char ToAnsi(char32_t character) {
     if (character < 0x80 || (character >= 0xA0 && character <= 0xFF)) return char(character);
     for (unsigned int i = 0; i < 32; ++i)
         if (kHighControls[i] == character) return char(0x80 + i);
+    if (character >= 0x100 && character < 0x180) return kLatinExtendedA[character - 0x100];
     return '?';
 }
 

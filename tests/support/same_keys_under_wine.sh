@@ -47,7 +47,7 @@ type_script() {
     # Punctuation, plain and with Shift; Win and the menu key; right-hand modifiers.
     keys key semicolon equal comma minus period slash grave bracketleft backslash bracketright apostrophe \
         shift+comma shift+slash shift+apostrophe
-    keys key super Super_R Menu Control_R+t shift+Shift_R+t
+    keys key super Super_R Menu Control_R+t shift+Shift_R+t Delete
     keys keydown Alt_L keydown Alt_R keyup Alt_L keyup Alt_R
     # Auto-repeat (only its first repeat is compared: how many come depends on timing).
     keys keydown t

@@ -267,7 +267,8 @@ TEST_F(KeyboardTest, KeysTypeTheLayoutsCharactersInTheAnsiCodePage) {
     const UINT acute = VK_OEM_6, circumflex = VK_OEM_5;
     const TypingCase cases[] = {
         {"a letter the US layout lacks", Press(VK_OEM_4, U'ß'), {{WM_CHAR, 0xDF}}},
-        {"a character outside the code page", Press('A', U'ā'), {{WM_CHAR, '?'}}},
+        {"an accented letter outside the code page: its best fit", Press('A', U'ā'), {{WM_CHAR, 'a'}}},
+        {"a character outside the code page without one", Press('F', U'Ж'), {{WM_CHAR, '?'}}},
         {"AltGr's third level, the euro sign",
          Holding({VK_LCONTROL, VK_RMENU}, Press('E', U'€')),
          {{WM_CHAR, 0x80}}},
