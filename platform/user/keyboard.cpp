@@ -3,8 +3,8 @@
 #include <bitset>
 #include <optional>
 
-#include "ansi_code_page.h"
 #include "dead_keys.h"
+#include "kernel/ansi_code_page.h"
 #include "user/window.h"
 
 namespace user {
@@ -270,7 +270,7 @@ TypedBy TypedByKey(const MSG& msg) {
 }
 
 void PostCharacter(const MSG& key, UINT message, char32_t character) {
-    PostMessageA(key.hwnd, message, WPARAM(BYTE(ToAnsi(character))), key.lParam);
+    PostMessageA(key.hwnd, message, WPARAM(BYTE(kernel::AnsiOf(character))), key.lParam);
 }
 
 // A dead key waits for the next key that types: a letter it composes with becomes that one
