@@ -12,20 +12,29 @@ bool IsKeypad(KeySym keysym) {
     return (keysym >= XK_KP_Space && keysym <= XK_KP_9) || (keysym >= XK_KP_Home && keysym <= XK_KP_Delete);
 }
 
-// The modifier bits (Mod1 to Mod5) that hold one of these keysyms.
-unsigned int MaskOf(Display* display, std::initializer_list<KeySym> keysyms) {
-    unsigned int mask = 0;
-    XModifierKeymap* map = XGetModifierMapping(display);
-    if (!map) return 0;
-    for (int modifier = 3; modifier < 8; ++modifier)
-        for (int i = 0; i < map->max_keypermod; ++i) {
-            KeyCode code = map->modifiermap[modifier * map->max_keypermod + i];
-            if (!code) continue;
-            for (KeySym keysym : keysyms)
-                if (XkbKeycodeToKeysym(display, code, 0, 0) == keysym) mask |= 1u << modifier;
-        }
-    XFreeModifiermap(map);
-    return mask;
+// The modifier bits (Mod1 to Mod5) that hold a key of each group of keysyms, from one
+// look at the modifier map; a group no modifier holds keeps its usual bit.
+struct ModifierKind {
+    std::initializer_list<KeySym> keysyms;
+    unsigned int* mask;
+    unsigned int usual;
+};
+
+void ReadModifierMasks(Display* display, std::initializer_list<ModifierKind> kinds) {
+    for (const ModifierKind& kind : kinds) *kind.mask = 0;
+    if (XModifierKeymap* map = XGetModifierMapping(display)) {
+        for (int modifier = 3; modifier < 8; ++modifier)
+            for (int i = 0; i < map->max_keypermod; ++i) {
+                KeyCode code = map->modifiermap[modifier * map->max_keypermod + i];
+                KeySym held = code ? XkbKeycodeToKeysym(display, code, 0, 0) : NoSymbol;
+                for (const ModifierKind& kind : kinds)
+                    for (KeySym keysym : kind.keysyms)
+                        if (held == keysym) *kind.mask |= 1u << modifier;
+            }
+        XFreeModifiermap(map);
+    }
+    for (const ModifierKind& kind : kinds)
+        if (!*kind.mask) *kind.mask = kind.usual;
 }
 
 }  // namespace
@@ -42,12 +51,9 @@ X11Keys::X11Keys(Display* display) : display_(display) {
 }
 
 void X11Keys::ReadLayout() {
-    altMask_ = MaskOf(display_, {XK_Alt_L, XK_Alt_R, XK_Meta_L});
-    if (!altMask_) altMask_ = Mod1Mask;
-    winMask_ = MaskOf(display_, {XK_Super_L, XK_Super_R});
-    if (!winMask_) winMask_ = Mod4Mask;
-    altGrMask_ = MaskOf(display_, {XK_ISO_Level3_Shift, XK_Mode_switch});
-    if (!altGrMask_) altGrMask_ = Mod5Mask;
+    ReadModifierMasks(display_, {{{XK_Alt_L, XK_Alt_R, XK_Meta_L}, &altMask_, Mod1Mask},
+                                 {{XK_Super_L, XK_Super_R}, &winMask_, Mod4Mask},
+                                 {{XK_ISO_Level3_Shift, XK_Mode_switch}, &altGrMask_, Mod5Mask}});
     groupNames_.clear();
     if (xkbEventBase_ < 0) return;
     XkbDescPtr keyboard = XkbAllocKeyboard();
