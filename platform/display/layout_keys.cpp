@@ -147,20 +147,6 @@ UINT VirtualKeyOfKeysym(uint32_t keysym) {
 
 // An evdev keycode less 8 is the kernel's key number, which is the set-1 scan code for
 // the keys of the main block and the numpad; the rest carry the extended prefix.
-UINT VirtualKeyOfKey(std::string_view layout, unsigned int keycode, uint32_t keysym) {
-    BYTE scanCode = PlaceOfKeycode(keycode).scanCode;
-    bool extended = PlaceOfKeycode(keycode).extended;
-    if (!extended) {
-        for (std::string_view german : kGermanNames)
-            if (layout == german)
-                if (UINT key = OfPlace(kGermanPunctuation, std::size(kGermanPunctuation), scanCode))
-                    return key;
-    }
-    if (keysym >= XK_A && keysym <= XK_Z) keysym += XK_a - XK_A;
-    if (UINT key = VirtualKeyOfKeysym(keysym)) return key;
-    return extended ? 0 : OfPlace(kUsPunctuation, std::size(kUsPunctuation), scanCode);
-}
-
 KeyPlace PlaceOfKeycode(unsigned int keycode) {
     if (keycode < 8) return {};
     unsigned int number = keycode - 8;
@@ -184,10 +170,8 @@ KeyPlace PlaceOfKeycode(unsigned int keycode) {
         case 119: return {0x45, false};  // Pause
         case 125: return {0x5B, true};   // left Win
         case 126: return {0x5C, true};   // right Win
-        case 127:
-            return {0x5D, true};  // menu key
-        // Volume, media and browser keys.
-        case 113: return {0x20, true};
+        case 127: return {0x5D, true};   // menu key
+        case 113: return {0x20, true};   // mute, then the other volume, media and browser keys
         case 114: return {0x2E, true};
         case 115: return {0x30, true};
         case 128: return {0x68, true};
@@ -206,13 +190,25 @@ KeyPlace PlaceOfKeycode(unsigned int keycode) {
     return {};
 }
 
+UINT VirtualKeyOfKey(std::string_view layout, unsigned int keycode, uint32_t keysym) {
+    KeyPlace place = PlaceOfKeycode(keycode);
+    if (!place.extended)
+        for (std::string_view german : kGermanNames)
+            if (layout == german)
+                if (UINT key = OfPlace(kGermanPunctuation, std::size(kGermanPunctuation), place.scanCode))
+                    return key;
+    if (keysym >= XK_A && keysym <= XK_Z) keysym += XK_a - XK_A;
+    if (UINT key = VirtualKeyOfKeysym(keysym)) return key;
+    return place.extended ? 0 : OfPlace(kUsPunctuation, std::size(kUsPunctuation), place.scanCode);
+}
+
 TypedCharacter CharacterOfKeysym(uint32_t keysym) {
     if (keysym >= XK_dead_grave && keysym < XK_dead_grave + std::size(kDeadSpacing))
         return {kDeadSpacing[keysym - XK_dead_grave], true};
     switch (keysym) {
-        case XK_Delete: return {};  // Windows' Delete key types nothing
+        case XK_Delete:
+        case XK_Clear: return {};  // Windows types nothing with these keys
         case XK_ISO_Left_Tab: return {U'\t'};
-        case XK_Clear: return {};
     }
     return {xkb_keysym_to_utf32(keysym)};
 }

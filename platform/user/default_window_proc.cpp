@@ -35,8 +35,9 @@ LRESULT CopyTitle(const Window& w, WPARAM capacity, LPSTR buffer) {
     return LRESULT(count);
 }
 
-// What the window menu waits for: an Alt that went down as a system key with no key
-// message since, or F10 that went down without Shift; their release asks for the menu.
+// What the window menu waits for: an Alt that went down as a system key, with no other
+// system key down and no key let go since, or F10 that went down without Shift; their
+// release asks for the menu.
 bool altDown = false;
 bool f10Down = false;
 

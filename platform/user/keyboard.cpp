@@ -245,9 +245,9 @@ struct TypedBy {
     bool dead = false;
 };
 
-// What a key message types: the layout's character for the key-down input made (the US
-// layout's where the display gave none, and for messages made otherwise), with Windows'
-// rules for Ctrl and Alt. Ctrl and Alt together are the layout's third level, which the
+// What a key message types: the layout's character for a key-down that came from input
+// (the US layout's where the display gave none, and for key messages made otherwise), with
+// Windows' rules for Ctrl and Alt. Ctrl and Alt together are the layout's third level, which the
 // display has looked up already and which the US layout lacks.
 TypedBy TypedByKey(const MSG& msg) {
     const KeyState& keys = Keys();
