@@ -69,6 +69,7 @@ void X11Keys::ReadLayout() {
 
 bool X11Keys::TakeLayoutChange(XEvent& event) {
     if (event.type == MappingNotify) {
+        if (event.xmapping.request == MappingPointer) return true;
         XRefreshKeyboardMapping(&event.xmapping);
     } else if (xkbEventBase_ >= 0 && event.type == xkbEventBase_ + XkbEventCode) {
         auto& xkb = reinterpret_cast<XkbEvent&>(event);
