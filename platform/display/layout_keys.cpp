@@ -5,6 +5,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <iterator>
+#include <utility>
 
 namespace display {
 namespace {
@@ -104,6 +105,10 @@ struct Placed {
     UINT virtualKey;
 };
 
+// Rows of the US layout's letters, each from its first scan code.
+constexpr std::pair<BYTE, std::string_view> kUsLetterRows[] = {
+    {0x10, "QWERTYUIOP"}, {0x1E, "ASDFGHJKL"}, {0x2C, "ZXCVBNM"}};
+
 // The keys of the US layout's main block that carry no letter or digit, by place.
 constexpr Placed kUsPunctuation[] = {
     {0x0C, VK_OEM_MINUS}, {0x0D, VK_OEM_PLUS},   {0x1A, VK_OEM_4}, {0x1B, VK_OEM_6},
@@ -125,6 +130,15 @@ UINT OfPlace(const Placed* table, size_t count, BYTE scanCode) {
     for (size_t i = 0; i < count; ++i)
         if (table[i].scanCode == scanCode) return table[i].virtualKey;
     return 0;
+}
+
+// The virtual key of the US layout's key at a place of the main block.
+UINT UsKeyOfPlace(BYTE scanCode) {
+    for (const auto& [first, letters] : kUsLetterRows)
+        if (scanCode >= first && scanCode < first + letters.size()) return UINT(letters[scanCode - first]);
+    if (scanCode >= 0x02 && scanCode <= 0x0A) return UINT('1' + scanCode - 0x02);
+    if (scanCode == 0x0B) return '0';
+    return OfPlace(kUsPunctuation, std::size(kUsPunctuation), scanCode);
 }
 
 // The spacing forms of the dead keys, from dead_grave on in keysym order.
@@ -197,9 +211,8 @@ UINT VirtualKeyOfKey(std::string_view layout, unsigned int keycode, uint32_t key
             if (layout == german)
                 if (UINT key = OfPlace(kGermanPunctuation, std::size(kGermanPunctuation), place.scanCode))
                     return key;
-    if (keysym >= XK_A && keysym <= XK_Z) keysym += XK_a - XK_A;
     if (UINT key = VirtualKeyOfKeysym(keysym)) return key;
-    return place.extended ? 0 : OfPlace(kUsPunctuation, std::size(kUsPunctuation), place.scanCode);
+    return place.extended ? 0 : UsKeyOfPlace(place.scanCode);
 }
 
 TypedCharacter CharacterOfKeysym(uint32_t keysym) {

@@ -19,8 +19,9 @@ UINT VirtualKeyOfKeysym(uint32_t keysym);
 // The virtual key Windows' layout of that name gives a key: the keys whose virtual keys
 // that layout moves (German: ß VK_OEM_4, ü VK_OEM_1, ...) by place, letters and digits by
 // the layout's first-level keysym (so y and z swap with the layout), other keys by their
-// keysym, and a key whose keysym no US key sends by the US key at its place. `layout` is
-// the group's XKB name; a name Windows has no layout for counts as the US layout.
+// keysym, and a key whose keysym no US key sends (a Cyrillic letter, say) by the US key at
+// its place. `layout` is the group's XKB name; a name Windows has no layout for counts as
+// the US layout.
 UINT VirtualKeyOfKey(std::string_view layout, unsigned int keycode, uint32_t keysym);
 
 // Where a key is: its set-1 scan code and extended flag; 0 for keycodes a PC keyboard lacks.
