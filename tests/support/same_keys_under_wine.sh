@@ -276,10 +276,14 @@ run() {
     type_script "$window" "$part"
     for i in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$pid" 2>/dev/null && { echo "the probe did not end at Esc: $*"; kill "$pid"; return 1; }
-    # Only the first auto-repeat of T, and of A after the focus return, counts.
+    # Only the first auto-repeat of T counts, and of A the first after the focus return (a
+    # slow focus change may let one come before it leaves).
     tr -d '\r' <"$out.raw" |
         awk '!(/^WM_(KEYDOWN|CHAR) 0x(54|74) 0x40140001$/ && seen[$0]++)' |
-        awk '!(/^WM_(KEYDOWN|CHAR) 0x(41|61) 0x401e0001$/ && seen[$0]++)' >"$out"
+        awk '$0 == "WM_KEYDOWN 0x41 0x1e0001" {a = 1}
+             a == 1 && /^WM_KILLFOCUS/ {a = 2}
+             /^WM_(KEYDOWN|CHAR) 0x(41|61) 0x401e0001$/ && (a != 2 || seen[$0]++) {next}
+             {print}' >"$out"
 }
 
 run "$work/native" native env -u STARFIELD_DISPLAY "$native" || exit 1
