@@ -2,11 +2,12 @@
 // a bare picture put on a canvas at every animation frame, at the program window's size). Each
 // page runs alone in a browser of its own: from the start of navigation to the first frame on
 // the canvas (the median of five loads), a warm-up, then over a fixed window the CPU share of
-// all of the browser's processes and the window's paints the canvas showed a second. Prints a
-// line a page:
-//   PAGE WIDTHxHEIGHT first-ms CPU-% paints/s
+// all of the browser's processes and the window's paints the canvas showed a second; and the
+// size of the program's .wasm (- for the floor page). Prints a line a page:
+//   PAGE WIDTHxHEIGHT first-ms CPU-% paints/s wasm-bytes
 //   node bench/page-figures.js WARM_UP_SECONDS WINDOW_SECONDS
 'use strict';
+const fs = require('node:fs');
 const path = require('node:path');
 const support = require('../tests/web/support');
 
@@ -43,8 +44,10 @@ async function measure(address, name, query) {
         const [t1, paints1] = await shown();
         const seconds = (t1 - t0) / 1000;
         const cpu = support.cpuSecondsSince(cpu0, support.treeCpuSeconds(pid)) / seconds;
+        const wasm = path.join(support.site, `${name}.wasm`);
+        const bytes = fs.existsSync(wasm) ? fs.statSync(wasm).size : '-';
         return {size, line: `${name} ${size.join('x')} ${median(firstFrames).toFixed(0)} ${(100 * cpu).toFixed(2)} ` +
-                            `${((paints1 - paints0) / seconds).toFixed(0)}`};
+                            `${((paints1 - paints0) / seconds).toFixed(0)} ${bytes}`};
     } finally {
         await browser.close();
     }

@@ -7,9 +7,9 @@ include(GNUInstallDirs)
 set(STARFIELD_PROGRAMS
     "starfield-basic|Starfield|Fly through a field of stars"
     "starfield-compact|Starfield Compact|Fly through a field of stars in a smaller window"
-    "starfield-overlay|Starfield Overlay|A star field covered by its text overlay"
-    "starfield-timed|Starfield Timed|Stars on a timer under a text overlay"
-    "starfield-modal|Starfield Modal|Stars and moving text in a dialog window")
+    "starfield-overlay|Starfield Overlay|A dark window on purpose: its text layer covers the stars"
+    "starfield-timed|Starfield Timed|A dark window on purpose: its stars wait for a timer that never runs"
+    "starfield-modal|Starfield Modal|White text scrolling up in a dialog window")
 
 set(STARFIELD_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(STARFIELD_APPSTREAM_ID org.starfield.Starfield)

@@ -16,8 +16,7 @@ else()
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION games)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    # SDL loads its X11 and Wayland back ends at run time, so shlibdeps cannot see them; the
-    # fonts are the faces the programs ask for.
+    # The X libraries come from shlibdeps; the fonts are the faces the programs ask for.
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libdecor-0-plugin-1-cairo")
     set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -25,7 +24,10 @@ endif()
 include(CPack)
 
 # `cmake --build build --target uninstall` removes what `cmake --install build` put in place,
-# as its install_manifest.txt lists it (DESTDIR as at the install).
+# as its install_manifest.txt lists it (DESTDIR as at the install), then each folder on the way
+# up from those files to the prefix that is left empty. `--prefix` overrides the prefix for
+# one install only, so the install records the one it used.
+install(CODE "file(WRITE \"${PROJECT_BINARY_DIR}/install_prefix.txt\" \"\${CMAKE_INSTALL_PREFIX}\")")
 file(WRITE ${PROJECT_BINARY_DIR}/uninstall.cmake [[
 set(manifest "${CMAKE_CURRENT_LIST_DIR}/install_manifest.txt")
 if(NOT EXISTS "${manifest}")
@@ -39,6 +41,26 @@ foreach(path IN LISTS installed)
         file(REMOVE "${path}")
     endif()
 endforeach()
-file(REMOVE "${manifest}")
+# The folders on the way up from each file to the prefix, while the removal left them empty;
+# rmdir refuses a folder that holds anything, and a link, and either ends the climb.
+set(prefix_file "${CMAKE_CURRENT_LIST_DIR}/install_prefix.txt")
+if(EXISTS "${prefix_file}")
+    file(READ "${prefix_file}" prefix)
+    cmake_path(NORMAL_PATH prefix)
+    foreach(path IN LISTS installed)
+        cmake_path(GET path PARENT_PATH folder)
+        cmake_path(NORMAL_PATH folder)
+        cmake_path(IS_PREFIX prefix "${folder}" inside)
+        while(inside AND NOT folder STREQUAL prefix)
+            execute_process(COMMAND rmdir "$ENV{DESTDIR}${folder}" RESULT_VARIABLE kept ERROR_QUIET)
+            if(kept)
+                break()
+            endif()
+            message(STATUS "Removing the empty folder $ENV{DESTDIR}${folder}")
+            cmake_path(GET folder PARENT_PATH folder)
+        endwhile()
+    endforeach()
+endif()
+file(REMOVE "${manifest}" "${prefix_file}")
 ]])
 add_custom_target(uninstall COMMAND ${CMAKE_COMMAND} -P ${PROJECT_BINARY_DIR}/uninstall.cmake VERBATIM)

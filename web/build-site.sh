@@ -25,8 +25,8 @@ if [ ! -e "$EM_CACHE/sysroot_install.stamp" ]; then
 fi
 
 freetype=$("$top/web/fetch-freetype.sh" "$build")
-# Optimised for size: that keeps each program with its fonts under 2 MB, and draws as fast.
-emcmake cmake -S "$top" -B "$build/cmake" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+# Optimised for speed: the frame loop is what the page spends its time on.
+emcmake cmake -S "$top" -B "$build/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DSTARFIELD_FREETYPE_SOURCE="$freetype" >/dev/null
 cmake --build "$build/cmake" -j "$EMCC_CORES" --target "${programs[@]}"
 

@@ -3,6 +3,23 @@
 // again. `?bare` leaves the canvas alone at the top-left corner, for screenshots and tests.
 'use strict';
 
+// `body` passed on as it arrives, calling `onChunk` at each chunk.
+function arriving(body, onChunk) {
+    const reader = body.getReader();
+    return new ReadableStream({
+        async pull(stream) {
+            const {done, value} = await reader.read();
+            if (done) {
+                stream.close();
+                return;
+            }
+            onChunk();
+            stream.enqueue(value);
+        },
+        cancel(reason) { return reader.cancel(reason); },
+    });
+}
+
 const StarfieldPage = {
     module: null,
     // The number of the present the canvas shows (0 before the first).
@@ -16,24 +33,49 @@ const StarfieldPage = {
         return display ? display.shownPicture : 0;
     },
 
-    // One line on a program that could not load: what failed and what to try. Emscripten
-    // tells a missing file only as a failed fetch, so the file is asked for once more.
-    async loadFailure(name, error) {
-        const wasm = `${name}.wasm`;
-        const advice = 'Serve the folder with ./dev web and open the address it prints.';
+    // The compile that page.js began as it loaded, for the first start (null once taken).
+    early: null,
+
+    // How long the .wasm may send nothing before its load counts as stalled.
+    stallSeconds: 10,
+
+    // The program's .wasm, compiled while its bytes arrive. A failure rejects with the line's
+    // two halves: what failed, and what to try.
+    async compile(wasm) {
+        const serve = 'Serve the folder with ./dev web and open the address it prints.';
         if (location.protocol === 'file:')
-            return `${name} cannot load ${wasm} from a page opened as a file. ${advice}`;
-        const reason = String((error && error.message) || error)
-            .replace(/^(RuntimeError: )?Aborted\((.*)\)(\. Build with .*)?$/s, '$2')
-            .split('\n')[0];
-        let what = `${wasm} could not be loaded (${reason})`;
+            throw {what: `a page opened as a file cannot load ${wasm}`, advice: serve};
+        const controller = new AbortController();
+        let stalled = false;
+        let timer = 0;
+        const watch = () => {
+            clearTimeout(timer);
+            timer = setTimeout(() => {
+                stalled = true;
+                controller.abort();
+            }, 1000 * StarfieldPage.stallSeconds);
+        };
+        watch();
+        let response;
         try {
-            const response = await fetch(new URL(wasm, document.baseURI), {method: 'HEAD', cache: 'no-store'});
-            what = response.ok ? `${wasm} is not a program this browser can run (${reason})`
-                               : `${wasm} could not be fetched (HTTP ${response.status})`;
-        } catch (ignored) {  // the server is gone: the reason above says as much as is known
+            response = await fetch(wasm, {signal: controller.signal});
+            // The type is the module's whatever the server calls it, so compiling never falls
+            // back to a second download.
+            if (response.ok)
+                return await WebAssembly.compileStreaming(
+                    new Response(arriving(response.body, watch), {headers: {'Content-Type': 'application/wasm'}}));
+        } catch (error) {
+            const reason = String((error && error.message) || error).split('\n')[0];
+            if (stalled)
+                throw {what: `${wasm} stopped arriving (nothing for ${StarfieldPage.stallSeconds} s)`,
+                       advice: 'Check that ./dev web still runs, then press Start again.'};
+            if (error instanceof WebAssembly.CompileError)
+                throw {what: `${wasm} is not a program this browser can run (${error})`, advice: serve};
+            throw {what: `${wasm} could not be loaded (${reason})`, advice: serve};
+        } finally {
+            clearTimeout(timer);
         }
-        return `${name} could not start: ${what}. ${advice}`;
+        throw {what: `${wasm} could not be fetched (HTTP ${response.status})`, advice: serve};
     },
 
     start(name, factory) {
@@ -62,14 +104,16 @@ const StarfieldPage = {
             status.textContent = line;
             restart.hidden = false;
         };
-        const run = () => {
+        // The compiled .wasm, kept for Start again once it has loaded.
+        let compiled = null;
+        const run = async () => {
             document.body.classList.remove('ended');
             delete document.body.dataset.loadFailed;
             status.textContent = '';
             restart.hidden = true;
             titleText.textContent = name;
             titleIcon.clearRect(0, 0, 16, 16);
-            running = {
+            const module = {
                 canvas,
                 arguments: [],
                 onWindowTitle(title) { titleText.textContent = title; },
@@ -87,18 +131,33 @@ const StarfieldPage = {
                 },
                 printErr(text) { console.error(text); },
             };
+            running = module;
             delete document.body.dataset.exitCode;
             // For tests and the console: the running module and its display.
-            StarfieldPage.module = running;
-            const module = running;
-            factory(running).catch(async (error) => {
-                if (isExit(error) || running !== module) return;
-                const line = await StarfieldPage.loadFailure(name, error);
-                if (running !== module) return;
-                end(line);
-                document.body.dataset.loadFailed = '';
-            });
+            StarfieldPage.module = module;
             canvas.focus();
+            try {
+                const early = StarfieldPage.early;
+                StarfieldPage.early = null;
+                compiled = compiled || await (early || StarfieldPage.compile(`${name}.wasm`));
+                if (running !== module) return;
+                let refused;
+                const instantiated = new Promise((resolve, reject) => { refused = reject; });
+                module.instantiateWasm = (imports, receive) => {
+                    WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled), refused);
+                    return {};
+                };
+                await Promise.race([factory(module), instantiated]);
+            } catch (error) {
+                if (isExit(error) || running !== module) return;
+                const {what, advice} = error.what ? error : {
+                    what: String((error && error.message) || error)
+                        .replace(/^(RuntimeError: )?Aborted\((.*)\)(\. Build with .*)?$/s, '$2').split('\n')[0],
+                    advice: 'Press Start again; if it fails again, reload the page.',
+                };
+                end(`${name} could not start: ${what}. ${advice}`);
+                document.body.dataset.loadFailed = '';
+            }
         };
         // exit() unwinds the program with an ExitStatus exception; onExit has already told.
         const isExit = (error) => error && error.name === 'ExitStatus';
@@ -107,7 +166,25 @@ const StarfieldPage = {
         restart.addEventListener('click', run);
         run();
 
-        if ('serviceWorker' in navigator && location.protocol.startsWith('http'))
+        // The worker that keeps the site for offline use fetches every file of it: not before
+        // the program has shown its first frame, or ended trying.
+        const registerWorker = () => {
+            if (StarfieldPage.shownFrame() === 0 && !document.body.classList.contains('ended')) {
+                requestAnimationFrame(registerWorker);
+                return;
+            }
             navigator.serviceWorker.register('service-worker.js').catch(() => {});
+        };
+        if ('serviceWorker' in navigator && location.protocol.startsWith('http')) registerWorker();
     },
 };
+
+// Loaded in the page's head as the script of program `data-program`: its .wasm is fetched and
+// compiled from now on, while the rest of the page loads.
+{
+    const program = document.currentScript && document.currentScript.dataset.program;
+    if (program) {
+        StarfieldPage.early = StarfieldPage.compile(`${program}.wasm`);
+        StarfieldPage.early.catch(() => {});  // told when the program starts
+    }
+}

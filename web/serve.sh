@@ -19,4 +19,14 @@ for port in range(8000, 8100):
 ')
 [ -n "$port" ] || { echo "serve: no free port from 8000 to 8099" >&2; exit 1; }
 echo "http://127.0.0.1:$port/"
-exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port" >/dev/null 2>&1
+# The .wasm goes out as application/wasm, which lets the browser compile it as it arrives.
+exec python3 -c '
+import functools, http.server, sys
+class Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript"}
+    def log_message(self, *arguments):
+        pass
+http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[2])),
+                                functools.partial(Handler, directory=sys.argv[1])).serve_forever()
+' "$site" "$port" >/dev/null 2>&1

@@ -30,7 +30,7 @@ entry_of() {  # PROGRAM
 
 rm -rf "$site"
 mkdir -p "$site"
-cp "$web/page.js" "$web/page.css" "$site/"
+cp "$web/page.js" "$web/page.css" "$web/touch-controls.js" "$site/"
 cp "$web/../resources/starfield.ico" "$site/favicon.ico"
 template=$(<"$web/program.html")
 links=""

@@ -11,7 +11,9 @@ namespace {
 bool headlessRequested = false;
 bool openAttempted = false;
 std::unique_ptr<Backend> openBackend;
-std::optional<uint64_t> lastPresentRefresh;
+// When the last present was made: its refresh is counted at the rate of the moment, so a
+// change of rate moves the next slot at once.
+std::optional<uint64_t> lastPresentTime;
 
 uint64_t Rate() {
     uint32_t rate = openBackend ? openBackend->RefreshRate() : 0;
@@ -62,15 +64,15 @@ void Close() {
     ResetPacing();
 }
 
-bool PresentAllowed(uint64_t now) { return !lastPresentRefresh || RefreshAt(now) > *lastPresentRefresh; }
+bool PresentAllowed(uint64_t now) { return !lastPresentTime || RefreshAt(now) > RefreshAt(*lastPresentTime); }
 
-void ResetPacing() { lastPresentRefresh.reset(); }
+void ResetPacing() { lastPresentTime.reset(); }
 
-void NotePresented(uint64_t now) { lastPresentRefresh = RefreshAt(now); }
+void NotePresented(uint64_t now) { lastPresentTime = now; }
 
 uint64_t NextPresentTime() {
-    if (!lastPresentRefresh) return openBackend ? openBackend->Now() : 0;
-    uint64_t next = *lastPresentRefresh + 1;
+    if (!lastPresentTime) return openBackend ? openBackend->Now() : 0;
+    uint64_t next = RefreshAt(*lastPresentTime) + 1;
     return (next * 1000 + Rate() - 1) / Rate();
 }
 

@@ -7,11 +7,13 @@
 // (requestAnimationFrame) draws what changed since the frame before, so presents that come
 // faster than frames are merged, never queued. Presents never wait; the window system keeps
 // them to one per refresh. While the page is hidden nothing is drawn; the whole picture is
-// drawn again when it shows. Key-down and key-up on the focused canvas become virtual-key
-// transitions with auto-repeat, their places on a PC keyboard and the modifiers the event
-// tells, every key of a PC keyboard as on the desktop (the page does not scroll on them);
-// Tab, F5 and Ctrl or Meta chords stay the browser's, so the focus can leave by keyboard
-// and the page can be reloaded. The canvas's focus and blur become focus changes. The
+// drawn again when it shows. The canvas is sized on the page to a whole number of device
+// pixels per pixel, so the picture stays sharp at any device pixel ratio or zoom. Key-down
+// and key-up on the focused canvas become virtual-key transitions with auto-repeat, their
+// places on a PC keyboard, the modifiers the event tells and the character the layout types,
+// every key of a PC keyboard as on the desktop; only the keys the programs act on are kept
+// from the browser, so its own keys (history, address bar, full screen, developer tools,
+// Tab to leave the canvas) keep working. The canvas's focus and blur become focus changes. The
 // page's own title bar shows the title and small icon through Module.onWindowTitle /
 // Module.onWindowIcon, and its close button calls Module.starfieldDisplay.requestClose(),
 // which arrives as a close request. Where the thread would wait, it yields to the browser
@@ -22,7 +24,9 @@
 // present the canvas shows) and .shownPicture (the window's paint it shows) to tell what it sees.
 // Limitations: one canvas, so only the window shown last is drawn; no mouse input; the
 // browser tells no refresh rate, so presents are paced at 60 Hz; the keys held when the
-// canvas gains the focus are unknown (none are taken as held).
+// canvas gains the focus are unknown (none are taken as held); a dead key's own character
+// is known only where the browser has a keyboard layout map (navigator.keyboard), and
+// elsewhere the key after it brings what the browser composed.
 // Dependencies: emscripten (EM_JS, Asyncify), a browser with canvas 2D.
 #include <emscripten.h>
 
@@ -78,39 +82,85 @@ EM_JS(int, web_display_open, (), {
         }
         return places[code] || null;
     };
-    // The browser's own keys stay the browser's: Tab moves the focus on, F5 reloads, and
-    // so do Ctrl or Meta with a key (Ctrl+R, Ctrl+L, Ctrl+W). The rest are the program's.
-    const browsersOwn = (e) => e.code === 'Tab' || e.code === 'F5' ||
-        ((e.ctrlKey || e.metaKey) && !/^(Control|Meta|OS)(Left|Right)$/.test(e.code));
+    // The keys the programs act on are kept from the browser: Esc, Page Up, Page Down and T
+    // (their window procedures), Enter and the arrows (the modal dialog's keyboard interface)
+    // and Alt+F4 (the default window procedure closes the window). Every other key, and every
+    // chord with Ctrl or Meta, reaches the browser too; the program gets each one either way.
+    const programsKeys = new Set([0x1B, 0x21, 0x22, 0x54, 0x0D, 0x25, 0x26, 0x27, 0x28]);
+    const programsOwn = (e, virtualKey) => !e.ctrlKey && !e.metaKey &&
+        (e.altKey ? virtualKey === 0x73 : programsKeys.has(virtualKey));
     const modifierCode = /^(Shift|Control|Alt)(Left|Right)$/;
     const display = {
         canvas, context: canvas.getContext('2d', {alpha: false}),
-        events: [], wake: null, capsLockOn: false,
+        events: [], wake: null, capsLockOn: false, layout: null, deadPending: null,
         pixels: 0, width: 0, height: 0,
         dirty: null, scheduled: false, stale: false,
         presented: 0, shownFrame: 0, picture: 0, shownPicture: 0,
     };
-    // Records: [kind, virtual key, flags]; kinds as InputEvent::Kind, flags as kDown and the
-    // rest in web_display.cpp.
-    const kModifiersKnown = 4, kShift = 8, kControl = 16, kAlt = 32, kWin = 64, kCapsLock = 128;
+    // Records: [kind, virtual key, flags, character]; kinds as InputEvent::Kind, flags as
+    // kDown and the rest in web_display.cpp.
+    const kModifiersKnown = 4, kShift = 8, kControl = 16, kAlt = 32, kWin = 64, kCapsLock = 128, kDead = 256;
     const push = (record) => {
         display.events.push(record);
         if (display.wake) display.wake();
     };
+    // The layout's map of places to characters, where the browser has one: it tells what a
+    // dead key types, which its key events do not ("Dead").
+    const readLayout = () => {
+        if (!navigator.keyboard || !navigator.keyboard.getLayoutMap) return;
+        navigator.keyboard.getLayoutMap().then((map) => { display.layout = map; }, () => {});
+    };
+    // Combining marks and the spacing forms of the dead keys that type them.
+    const spacingOfMark = {
+        '\u0300': '`', '\u0301': '\u00B4', '\u0302': '^', '\u0303': '~', '\u0304': '\u00AF',
+        '\u0306': '\u02D8', '\u0307': '\u02D9', '\u0308': '\u00A8', '\u030A': '\u02DA',
+        '\u030B': '\u02DD', '\u030C': '\u02C7', '\u0327': '\u00B8', '\u0328': '\u02DB',
+    };
+    // [character, dead] a key-down types: a one-character key is that character, as the
+    // layout gives it with Ctrl left aside; "Dead" is a dead key, its character the spacing
+    // form. The browser hands the next key what the two composed ("é" after "´"); the
+    // runtime composes them itself, so that key gives its own letter ("e") where the
+    // composition is the dead key's.
+    const typed = (e) => {
+        if (e.type !== 'keydown') return [0, false];
+        if (e.key === 'Dead') {
+            const mapped = display.layout ? display.layout.get(e.code) : undefined;
+            const spacing = mapped && [...mapped].length === 1 ? spacingOfMark[mapped] || mapped : '';
+            display.deadPending = spacing || null;
+            return [spacing ? spacing.codePointAt(0) : 0, true];
+        }
+        if ([...e.key].length !== 1) return [0, false];
+        let character = e.key;
+        if (display.deadPending) {
+            const [letter, mark, ...more] = [...character.normalize('NFD')];
+            if (mark && !more.length && spacingOfMark[mark] === display.deadPending) character = letter;
+            display.deadPending = null;
+        }
+        return [character.codePointAt(0), false];
+    };
     const onKey = (e) => {
         const key = keyOf(e);
         if (!key) return;
-        if (!browsersOwn(e)) e.preventDefault();
+        if (programsOwn(e, key[0])) e.preventDefault();
         display.capsLockOn = e.getModifierState('CapsLock');
         // The event tells the modifiers held; a modifier's own event tells them after it,
         // so it leaves the runtime's own.
         const modifiers = modifierCode.test(e.code) ? 0 : kModifiersKnown |
             (e.shiftKey ? kShift : 0) | (e.ctrlKey ? kControl : 0) | (e.altKey ? kAlt : 0) |
             (e.metaKey ? kWin : 0) | (display.capsLockOn ? kCapsLock : 0);
-        push([0, key[0], (e.type === 'keydown' ? 1 : 0) | (e.repeat ? 2 : 0) | modifiers | (key[1] << 16)]);
+        const [character, dead] = typed(e);
+        push([0, key[0], (e.type === 'keydown' ? 1 : 0) | (e.repeat ? 2 : 0) | modifiers | (dead ? kDead : 0) |
+              (key[1] << 16), character]);
     };
-    const onFocus = () => push([2, 0, display.capsLockOn ? 1 : 0]);
-    const onBlur = () => push([3, 0, 0]);
+    // The layout may have changed while the focus was elsewhere.
+    const onFocus = () => {
+        readLayout();
+        push([2, 0, display.capsLockOn ? 1 : 0, 0]);
+    };
+    const onBlur = () => {
+        display.deadPending = null;
+        push([3, 0, 0, 0]);
+    };
     display.draw = (x, y, width, height) => {
         if (!display.pixels || width <= 0 || height <= 0) return;
         const bytes = new Uint8ClampedArray(HEAPU8.buffer, display.pixels, display.width * display.height * 4);
@@ -146,13 +196,38 @@ EM_JS(int, web_display_open, (), {
         display.shownFrame = display.presented;
         display.shownPicture = display.picture;
     };
-    display.requestClose = () => push([1, 0, 0]);
+    // The canvas's box on the page: a whole number of device pixels per pixel, the device
+    // pixel ratio rounded (at least one), fewer where that would not fit the page's width.
+    // Only a canvas wider than the page itself is shown smaller than one device pixel per
+    // pixel; either way the browser scales it by nearest neighbour (page.css), never smoothed.
+    display.fit = () => {
+        const width = canvas.width, height = canvas.height;
+        if (!width || !height) return;
+        const ratio = window.devicePixelRatio || 1;
+        const left = Math.max(0, canvas.getBoundingClientRect().left + window.scrollX);
+        const room = Math.max(1, document.documentElement.clientWidth - 2 * left);
+        const scale = Math.min(Math.max(1, Math.round(ratio)), Math.floor(room * ratio / width));
+        const cssWidth = scale >= 1 ? scale * width / ratio : room;
+        canvas.style.width = `${cssWidth}px`;
+        canvas.style.height = `${cssWidth * height / width}px`;
+    };
+    // A zoom resizes the viewport; a move to a screen of another ratio may not.
+    let ratioQuery = null;
+    const onRatio = () => {
+        if (ratioQuery) ratioQuery.removeEventListener('change', onRatio);
+        ratioQuery = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+        ratioQuery.addEventListener('change', onRatio);
+        display.fit();
+    };
+    display.requestClose = () => push([1, 0, 0, 0]);
     display.close = () => {
         canvas.removeEventListener('keydown', onKey);
         canvas.removeEventListener('keyup', onKey);
         canvas.removeEventListener('focus', onFocus);
         canvas.removeEventListener('blur', onBlur);
         document.removeEventListener('visibilitychange', onVisibility);
+        window.removeEventListener('resize', display.fit);
+        if (ratioQuery) ratioQuery.removeEventListener('change', onRatio);
         display.requestClose = () => {};
     };
     canvas.addEventListener('keydown', onKey);
@@ -160,9 +235,12 @@ EM_JS(int, web_display_open, (), {
     canvas.addEventListener('focus', onFocus);
     canvas.addEventListener('blur', onBlur);
     document.addEventListener('visibilitychange', onVisibility);
+    window.addEventListener('resize', display.fit);
+    onRatio();
     Module.starfieldDisplay = display;
     // The page may have focused the canvas before the program opened its display.
     if (document.activeElement === canvas) onFocus();
+    else readLayout();
     return 1;
 });
 
@@ -179,6 +257,7 @@ EM_JS(void, web_display_size_canvas, (int width, int height), {
     const canvas = Module.starfieldDisplay.canvas;
     canvas.width = width;
     canvas.height = height;
+    Module.starfieldDisplay.fit();
 });
 
 EM_JS(void, web_display_show, (int visible), {
@@ -217,12 +296,13 @@ EM_JS(void, web_display_hand_over, (const uint8_t* rgba, int width, int height, 
     display.schedule();
 });
 
-// Records of three words (kind, virtual key, flags) into `records`; returns how many.
+// Records of four words (kind, virtual key, flags, character) into `records`; returns how
+// many.
 EM_JS(int, web_display_take_input, (int* records, int capacity), {
     const events = Module.starfieldDisplay.events;
     const count = Math.min(events.length, capacity);
     for (let i = 0; i < count; i++)
-        for (let j = 0; j < 3; j++) HEAP32[(records >> 2) + 3 * i + j] = events[i][j];
+        for (let j = 0; j < 4; j++) HEAP32[(records >> 2) + 4 * i + j] = events[i][j];
     events.splice(0, count);
     return count;
 });
@@ -254,10 +334,11 @@ namespace {
 
 constexpr int kInputBatch = 64;
 // Flags of a key record: down, repeat, the modifiers the event told (when kModifiersKnown),
-// and the scan code from bit 16 (with 0x100 for an extended key). Of a focus record, kDown
-// means Caps Lock is on.
+// a dead key, and the scan code from bit 16 (with 0x100 for an extended key). Of a focus
+// record, kDown means Caps Lock is on.
 constexpr int kDown = 1, kRepeat = 2, kModifiersKnown = 4, kShift = 8, kControl = 16, kAlt = 32, kWin = 64,
-              kCapsLock = 128;
+              kCapsLock = 128, kDead = 256;
+constexpr int kRecordWords = 4;
 constexpr uint32_t kRefreshHz = 60;
 
 struct WebWindow {
@@ -343,12 +424,12 @@ public:
             web_display_yield();
             lastTurn_ = emscripten_get_now();
         }
-        int records[3 * kInputBatch];
+        int records[kRecordWords * kInputBatch];
         int count;
         do {
             count = web_display_take_input(records, kInputBatch);
             for (int i = 0; i < count; ++i) {
-                const int* record = records + 3 * i;
+                const int* record = records + kRecordWords * i;
                 if (!shown_) continue;
                 InputEvent input;
                 input.kind = InputEvent::Kind(record[0]);
@@ -360,6 +441,8 @@ public:
                     input.repeat = (flags & kRepeat) != 0;
                     input.scanCode = BYTE(flags >> 16);
                     input.extended = ((flags >> 16) & 0x100) != 0;
+                    input.character = char32_t(record[3]);
+                    input.dead = (flags & kDead) != 0;
                     if (flags & kModifiersKnown)
                         input.server = ServerModifiers{(flags & kShift) != 0, (flags & kControl) != 0,
                                                        (flags & kAlt) != 0, (flags & kWin) != 0,

@@ -7,8 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace kernel {
 namespace {
@@ -19,8 +17,19 @@ std::vector<ExitHandler>& ExitHandlers() {
 }
 
 std::vector<std::string> ProcessArguments() {
-    std::ifstream file("/proc/self/cmdline", std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+#ifdef __EMSCRIPTEN__
+    // A page starts its program with no arguments, and a page that draws no text has no file
+    // system to read them from.
+    return {};
+#else
+    // Read with stdio: iostreams would bring their locales into every program.
+    std::string all;
+    if (std::FILE* file = std::fopen("/proc/self/cmdline", "rb")) {
+        char chunk[4096];
+        size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) all.append(chunk, got);
+        std::fclose(file);
+    }
     std::vector<std::string> arguments;
     size_t start = 0;
     while (start < all.size()) {
@@ -30,6 +39,7 @@ std::vector<std::string> ProcessArguments() {
         start = end + 1;
     }
     return arguments;
+#endif
 }
 
 }  // namespace
@@ -37,10 +47,14 @@ std::vector<std::string> ProcessArguments() {
 void AtProcessExit(ExitHandler handler) { ExitHandlers().push_back(handler); }
 
 void OpenClosedStandardDescriptors() {
+#ifdef __EMSCRIPTEN__
+    // A page's program writes its standard output and error to the page: never closed.
+#else
     // Opening takes the lowest free number, which is the one just found closed.
     for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor)
         if (fcntl(descriptor, F_GETFD) == -1)
             open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+#endif
 }
 
 std::string CommandLineFromArguments(const std::vector<std::string>& arguments) {

@@ -47,7 +47,8 @@ const LaidOutText& LayOut(FontFace& face, std::string_view chars, bool prefixes)
 int WINAPI DrawTextA(HDC dc, LPCSTR text, int length, LPRECT rect, UINT format) {
     DeviceContext* target = FindDC(dc);
     FontFace* face = target ? SelectedFace(*target) : nullptr;
-    if (!face || !rect || length == 0) return 0;
+    // A count of characters that are not there measures and draws nothing.
+    if (!face || !rect || length == 0 || (!text && length > 0)) return 0;
     std::string_view chars;
     if (text) chars = length < 0 ? std::string_view(text) : std::string_view(text, size_t(length));
     const int lineHeight = face->Metrics().height;

@@ -91,8 +91,13 @@ HWND CreateDialogFromResource(HINSTANCE instance, LPCSTR templateName, DLGPROC d
         SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(params.dialogFont), FALSE);
     // No controls, so no control to give the focus to.
     if (IsWindow(window)) SendMessageA(window, WM_INITDIALOG, 0, initParam);
-    if (IsWindow(window) && (dialog->style & WS_VISIBLE)) ShowWindow(window, SW_SHOWNORMAL);
-    return IsWindow(window) ? window : nullptr;
+    // A procedure that destroyed its dialog while it initialised gets the handle back, stale
+    // by now, with the error the show that follows it would meet, as Windows does.
+    if (!IsWindow(window))
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    else if (dialog->style & WS_VISIBLE)
+        ShowWindow(window, SW_SHOWNORMAL);
+    return window;
 }
 
 }  // namespace user
@@ -137,7 +142,7 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND, DL
 }
 
 LRESULT WINAPI DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!LookUpWindow(dialog)) return 0;
+    if (!LookUpWindowOrFail(dialog)) return 0;
     auto dialogProc = reinterpret_cast<DLGPROC>(GetWindowLongPtrA(dialog, DWLP_DLGPROC));
     if (dialogProc) {
         SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);

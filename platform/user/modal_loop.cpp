@@ -1,6 +1,7 @@
 // DialogBoxParamA: the modal loop. It runs the thread's messages through the dialog
 // keyboard interface until its dialog is destroyed or the quit message comes.
 #include "dialog.h"
+#include "user/window.h"
 
 namespace {
 
@@ -11,10 +12,12 @@ constexpr INT_PTR kResultAfterDestroy = 0;
 
 }  // namespace
 
-INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND, DLGPROC dialogProc,
+INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC dialogProc,
                                LPARAM initParam) {
+    // An owner that names no window fails the call before anything is built, as on Windows.
+    if (owner && !user::LookUpWindowOrFail(owner)) return 0;
     HWND dialog = user::CreateDialogFromResource(instance, templateName, dialogProc, initParam);
-    if (!dialog) return -1;
+    if (!dialog || !IsWindow(dialog)) return -1;
     if (!IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
 
     INT_PTR result = kResultAfterDestroy;

@@ -2,7 +2,8 @@
 # Installs the build into a temporary prefix and checks the tree a desktop sees: the five
 # programs and nothing else in bin/, a valid menu entry per program whose window class is
 # the program's, the theme icons drawn from the program icon, valid AppStream data with the
-# release; the uninstall target then removes every file.
+# release; the uninstall target then removes every file and the folders it leaves empty, but
+# never a folder that holds another's file, nor the prefix.
 # usage: install_tree_test.sh BUILD_DIR ICO_FILE
 set -u
 build=$1 ico=$2
@@ -11,6 +12,9 @@ trap 'rm -rf "$prefix"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# A menu entry of another program shares a folder with ours.
+mkdir -p "$prefix/share/applications"
+touch "$prefix/share/applications/other.desktop"
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
 
 programs="starfield-basic starfield-compact starfield-modal starfield-overlay starfield-timed"
@@ -48,8 +52,19 @@ else
 fi
 
 cmake --build "$build" --target uninstall >/dev/null || fail "the uninstall target failed"
-left=$(find "$prefix" -type f | sed "s|^$prefix/||")
-[ -z "$left" ] || fail "uninstall left: $(echo $left)"
+left=$(cd "$prefix" && find . -mindepth 1 | sort | tr '\n' ' ')
+[ "$left" = "./share ./share/applications ./share/applications/other.desktop " ] || fail "uninstall left: $left"
+
+# From a prefix of its own, nothing is left but the prefix.
+rm "$prefix/share/applications/other.desktop"
+cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install, again"
+cmake --build "$build" --target uninstall >/dev/null || fail "the uninstall target failed"
+if [ -d "$prefix" ]; then
+    left=$(cd "$prefix" && find . -mindepth 1 | tr '\n' ' ')
+    [ -z "$left" ] || fail "uninstall from a prefix of its own left: $left"
+else
+    fail "uninstall removed the prefix"
+fi
 
 [ "$failures" -eq 0 ] && echo "installed tree is complete and valid"
 [ "$failures" -eq 0 ]

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes both packages into a temporary folder and checks what they hold: the five programs
 # with their menu entries, icons and AppStream data in the .deb (whose dependencies
-# dpkg-shlibdeps found), the five .exe files with their instructions in the zip; no probe,
-# test or timing tool in either.
+# dpkg-shlibdeps found: the X libraries, no toolkit), the five .exe files with their
+# instructions in the zip; no probe, test or timing tool in either.
 # usage: package_contents_test.sh NATIVE_BUILD_DIR [WINDOWS_BIN_DIR]   (77: no Windows build)
 set -u
 build=$1 windows_bin=${2:-}
@@ -21,7 +21,12 @@ for program in $programs; do expected+=" ./usr/bin/$program ./usr/share/applicat
 for size in 16 32 48; do expected+=" ./usr/share/icons/hicolor/${size}x${size}/apps/starfield.png"; done
 [ "$(echo "$files" | sort)" = "$(echo $expected | tr ' ' '\n' | sort)" ] \
     || fail "the .deb holds: $(echo $files)"
-dpkg-deb -f "$deb" Depends | grep -q 'libsdl2-2.0-0' || fail "the .deb does not depend on SDL: $(dpkg-deb -f "$deb" Depends)"
+# The X libraries the programs link, found by shlibdeps, and no toolkit.
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libx11-6 libxext6 libxrandr2; do
+    echo "$depends" | grep -q "$library" || fail "the .deb does not depend on $library: $depends"
+done
+echo "$depends" | grep -q 'libsdl' && fail "the .deb depends on SDL: $depends"
 
 if [ -z "$windows_bin" ] || [ ! -f "$windows_bin/../CPackConfig.cmake" ]; then
     echo "no Windows build; the zip is not checked"

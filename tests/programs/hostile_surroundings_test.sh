@@ -18,13 +18,30 @@ export PATH="$bin:$PATH"
 
 # A font configuration that lists no font at all.
 printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s</cachedir></fontconfig>\n' "$scratch" >"$scratch/no-fonts.conf"
-# Where a Wayland client looks for its server; none is there.
-mkdir -m 700 "$scratch/runtime"
+# An X server that wants a cookie, an authority file with another one, and a display
+# number no server has. A process with four descriptors has one besides the standard ones
+# (what the test's runner left open is closed first); with five, the display would open but
+# not read its authority file.
+cookie_server() {
+    local fifo="$scratch/displayfd" number=""
+    mkfifo "$fifo"
+    touch "$scratch/server-cookie" "$scratch/wrong-cookie"
+    xauth -q -f "$scratch/server-cookie" add :0 MIT-MAGIC-COOKIE-1 "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
+    Xvfb -displayfd 3 -auth "$scratch/server-cookie" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    cookie_server_pid=$!
+    read -r -t 20 number <"$fifo"
+    [ -n "$number" ] || fail "no X server that wants a cookie"
+    cookie_display=":$number"
+    xauth -q -f "$scratch/wrong-cookie" add "$cookie_display" MIT-MAGIC-COOKIE-1 00112233445566778899aabbccddeeff
+}
+cookie_server
+stale=99
+while [ -e "/tmp/.X$stale-lock" ] || [ -e "/tmp/.X11-unix/X$stale" ]; do stale=$((stale + 1)); done
 
 # Actions on the window ($window) once it is up.
 nothing() { :; }
 # Another client unmaps and maps the window, the window manager unmanaging and managing it
-# each time; the requests SDL makes about the frames that go away are refused.
+# each time; the requests the program makes about the frames that go away are refused.
 unmap_map_storm() {
     for _ in $(seq 50); do
         xdotool windowunmap "$window"
@@ -41,8 +58,13 @@ no fonts, text|1024x768x24|FONTCONFIG_FILE=$scratch/no-fonts.conf starfield-moda
 no fonts, text on every paint|1024x768x24|FONTCONFIG_FILE=$scratch/no-fonts.conf starfield-overlay|nothing|line ^starfield: cannot draw text: no font is installed$
 no fonts, no text|1024x768x24|FONTCONFIG_FILE=$scratch/no-fonts.conf starfield-basic|nothing|picture
 standard error closed, fontconfig warns|1024x768x24|FONTCONFIG_FILE=/dev/null starfield-modal 2>&-|nothing|picture
-driver forced: wayland|1024x768x24|XDG_RUNTIME_DIR=$scratch/runtime SDL_VIDEODRIVER=wayland starfield-basic|nothing|line ^starfield: the video driver SDL_VIDEODRIVER names cannot start: .*wayland.*$
-driver forced: unknown|1024x768x24|SDL_VIDEODRIVER=foo starfield-modal|nothing|line ^starfield: the video driver SDL_VIDEODRIVER names cannot start: .*foo.*$
+stale display|1024x768x24|DISPLAY=:$stale starfield-basic|nothing|line ^starfield: no X server answers at DISPLAY=:$stale$
+wrong display|1024x768x24|DISPLAY=nowhere starfield-modal|nothing|line ^starfield: the X display DISPLAY=nowhere cannot be opened$
+wrong cookie|1024x768x24|DISPLAY=$cookie_display XAUTHORITY=$scratch/wrong-cookie starfield-basic|nothing|line ^starfield: the X server at DISPLAY=$cookie_display refused the connection's authorisation .*$
+no authority file|1024x768x24|DISPLAY=$cookie_display XAUTHORITY=$scratch/none starfield-overlay|nothing|line ^starfield: the X server at DISPLAY=$cookie_display refused the connection's authorisation .*$
+four descriptors|1024x768x24|sh -c 'exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n 4; exec starfield-timed'|nothing|line ^starfield: too few file descriptors are left to open the display DISPLAY=:[0-9]+ .*$
+five descriptors|1024x768x24|sh -c 'exec 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n 5; exec starfield-compact'|nothing|line ^starfield: too few file descriptors are left to open the display DISPLAY=:[0-9]+ .*$
+output without a CRTC|800x600x24|sh -c 'screen-mode off && exec starfield-basic'|nothing|picture
 ROWS
 )
 
@@ -73,7 +95,7 @@ while IFS='|' read -r name row_screen command action expect; do
         [ -n "$screen" ] && virtual_desktop_stop
         screen=$row_screen
         VIRTUAL_DESKTOP_SCREEN=$screen virtual_desktop_start || fail "no virtual desktop with a $screen screen"
-        trap 'virtual_desktop_stop; rm -rf "$scratch"' EXIT
+        trap 'virtual_desktop_stop; kill "$cookie_server_pid"; rm -rf "$scratch"' EXIT
     fi
     err="$scratch/stderr"
     before=$failures

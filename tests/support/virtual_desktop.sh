@@ -2,15 +2,18 @@
 # (-displayfd, so two runs never race for one), optionally with the openbox window manager.
 # Sourced by ./dev and by the tests of real windows.
 #   virtual_desktop_start [--no-wm]   starts it and exports DISPLAY; stopped at exit; its
-#                                     screen is 1024x768x24 unless VIRTUAL_DESKTOP_SCREEN says
+#                                     screen is 1024x768x24 unless VIRTUAL_DESKTOP_SCREEN says;
+#                                     when it cannot, prints why on stderr, keeps it in
+#                                     VIRTUAL_DESKTOP_FAILURE and returns 1
 #   virtual_desktop_stop
 
 virtual_desktop_start() {
     local with_wm=1 fifo number="" log
     [ "${1:-}" = --no-wm ] && with_wm=0
+    VIRTUAL_DESKTOP_FAILURE=""
     fifo=$(mktemp -u)
-    mkfifo "$fifo" || return 1
-    log=$(mktemp)
+    mkfifo "$fifo" 2>/dev/null || { virtual_desktop_failed "could not make a FIFO at $fifo"; return 1; }
+    log=$(mktemp) || { virtual_desktop_failed "could not make a temporary file"; return 1; }
     Xvfb -displayfd 3 -screen 0 "${VIRTUAL_DESKTOP_SCREEN:-1024x768x24}" -nolisten tcp 3>"$fifo" >/dev/null 2>"$log" &
     VIRTUAL_DESKTOP_XVFB=$!
     VIRTUAL_DESKTOP_WM=""
@@ -18,7 +21,7 @@ virtual_desktop_start() {
     read -r -t 20 number <"$fifo" || true
     rm -f "$fifo"
     [ -n "$number" ] || {
-        echo "virtual desktop: Xvfb did not start: $(virtual_desktop_last_line "$log")" >&2
+        virtual_desktop_failed "Xvfb did not start: $(virtual_desktop_last_line "$log")"
         return 1
     }
     rm -f "$log"
@@ -41,16 +44,19 @@ virtual_desktop_start_openbox() {
         [ -e "$ready" ] && { rm -f "$ready" "$log"; return 0; }
         kill -0 "$VIRTUAL_DESKTOP_WM" 2>/dev/null || {
             wait "$VIRTUAL_DESKTOP_WM"
-            echo "virtual desktop: openbox exited (status $?) before it managed windows:" \
-                "$(virtual_desktop_last_line "$log")" >&2
+            virtual_desktop_failed "openbox exited (status $?) before it managed windows: $(virtual_desktop_last_line "$log")"
             VIRTUAL_DESKTOP_WM=""
             return 1
         }
         sleep 0.02
     done
-    echo "virtual desktop: openbox did not finish starting within 60 s:" \
-        "$(virtual_desktop_last_line "$log")" >&2
+    virtual_desktop_failed "openbox did not finish starting within 60 s: $(virtual_desktop_last_line "$log")"
     return 1
+}
+
+virtual_desktop_failed() {  # REASON
+    VIRTUAL_DESKTOP_FAILURE=$1
+    echo "virtual desktop: $1" >&2
 }
 
 # What a tool last said on stderr, for the one line that says why it did not start.

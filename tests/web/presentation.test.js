@@ -1,11 +1,117 @@
 // The page's side of presenting: presents that come faster than the browser's animation
-// frames are merged, so the canvas is drawn at most once per frame with the latest picture.
+// frames are merged, so the canvas is drawn at most once per frame with the latest picture,
+// and what each present changed shows; the canvas shows whole pixels at any device pixel
+// ratio.
 'use strict';
 const assert = require('node:assert/strict');
 const {test} = require('node:test');
-const {useSiteInBrowser, waitForFrame} = require('./support');
+const {DISPLAY_PROBE, useSiteInBrowser, waitForFrame} = require('./support');
 
-const session = useSiteInBrowser();
+const session = useSiteInBrowser(DISPLAY_PROBE);
+
+// The probe's page, once the canvas shows both of its presents.
+async function openProbe(viewport, query = '?bare') {
+    const page = await session.browser.browser.newPage();
+    if (viewport) await page.setViewport(viewport);
+    await page.evaluateOnNewDocument(() => {
+        window.canvasDraws = 0;
+        const putImageData = CanvasRenderingContext2D.prototype.putImageData;
+        CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+            window.canvasDraws++;
+            return putImageData.apply(this, args);
+        };
+    });
+    await page.goto(`${session.server.address}display-probe.html${query}`);
+    await page.waitForFunction(() => window.probe.starfieldDisplay && window.probe.starfieldDisplay.shownFrame >= 2,
+                               {timeout: 10000});
+    return page;
+}
+
+// RGBA of the screenshot of a CSS-pixel rectangle, in device pixels; the page decodes it.
+async function screenshotPixels(page, clip) {
+    const png = await page.screenshot({clip, encoding: 'base64'});
+    return page.evaluate(async (data) => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${data}`;
+        await image.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = image.naturalWidth;
+        canvas.height = image.naturalHeight;
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        return {width: canvas.width, height: canvas.height,
+                rgba: Array.from(context.getImageData(0, 0, canvas.width, canvas.height).data)};
+    }, png);
+}
+
+// The lit pixels' 4-connected blocks: {left, top, right, bottom, count, values}.
+function litBlocks({width, height, rgba}) {
+    const seen = new Uint8Array(width * height);
+    const lit = (i) => rgba[4 * i] || rgba[4 * i + 1] || rgba[4 * i + 2];
+    const blocks = [];
+    for (let start = 0; start < width * height; start++) {
+        if (seen[start] || !lit(start)) continue;
+        const block = {left: width, top: height, right: 0, bottom: 0, count: 0, values: new Set()};
+        const stack = [start];
+        seen[start] = 1;
+        while (stack.length) {
+            const i = stack.pop(), x = i % width, y = Math.floor(i / width);
+            block.left = Math.min(block.left, x);
+            block.top = Math.min(block.top, y);
+            block.right = Math.max(block.right, x + 1);
+            block.bottom = Math.max(block.bottom, y + 1);
+            block.count++;
+            block.values.add(rgba.slice(4 * i, 4 * i + 3).join(','));
+            for (const [nx, ny] of [[x - 1, y], [x + 1, y], [x, y - 1], [x, y + 1]]) {
+                const n = ny * width + nx;
+                if (nx >= 0 && ny >= 0 && nx < width && ny < height && !seen[n] && lit(n)) {
+                    seen[n] = 1;
+                    stack.push(n);
+                }
+            }
+        }
+        blocks.push(block);
+    }
+    return blocks;
+}
+
+test('two presents of different rectangles in one animation frame both show', async () => {
+    const page = await openProbe();
+    try {
+        const seen = await page.evaluate(() => {
+            const canvas = document.getElementById('canvas');
+            const at = (x, y) => Array.from(canvas.getContext('2d').getImageData(x, y, 1, 1).data.slice(0, 3)).join(',');
+            return {draws: window.canvasDraws, shown: window.probe.starfieldDisplay.shownFrame,
+                    white: at(10, 10), red: at(12, 35), blue: at(50, 35), black: at(30, 20)};
+        });
+        // One draw showed both: the two presents fell in one frame.
+        assert.deepEqual(seen, {draws: 1, shown: 2, white: '255,255,255', red: '255,0,0', blue: '0,0,255',
+                                black: '0,0,0'});
+    } finally {
+        await page.close();
+    }
+});
+
+// Two white pixels of the probe's picture, at (10, 10) and (13, 13): at a ratio of 1.5 a
+// canvas scaled by 1.5 gives them blocks of different sizes, a smoothed one grey edges. The
+// canvas alone at the corner, and inside the page's window frame.
+test('each pixel is one block of whole device pixels at full value, at device pixel ratios 2 and 1.5', async () => {
+    for (const [ratio, query] of [[2, '?bare'], [1.5, '?bare'], [1.5, '']]) {
+        const page = await openProbe({width: 800, height: 600, deviceScaleFactor: ratio}, query);
+        try {
+            const scale = 2;  // device pixels per canvas pixel: the ratio rounded
+            const {x, y} = await page.$eval('#canvas', (canvas) => canvas.getBoundingClientRect().toJSON());
+            const blocks = litBlocks(await screenshotPixels(page, {x, y, width: 20, height: 20}));
+            const summary = blocks.map((b) => ({x: b.left, y: b.top, width: b.right - b.left,
+                                                height: b.bottom - b.top, count: b.count, values: [...b.values]}));
+            assert.deepEqual(summary, [10, 13].map((p) => ({x: p * scale, y: p * scale, width: scale, height: scale,
+                                                            count: scale * scale, values: ['255,255,255']})),
+                             `at a ratio of ${ratio}, canvas at ${x}, ${y}`);
+        } finally {
+            await page.close();
+        }
+    }
+});
 
 // The animation frames that draw the canvas slowed to one per 100 ms, so several presents
 // (one per 60 Hz refresh) fall inside each; the program's own turns keep their pace. The

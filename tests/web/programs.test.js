@@ -161,8 +161,14 @@ describe('programs with the text overlay', () => {
             return {row: null, at: performance.now()};
         });
         await page.waitForFunction(() => StarfieldPage.shownFrame() > 0);
-        let first;
-        do first = await sample(); while (first.row === null);
+        // The text is drawn within the first second; a page that never draws it fails here.
+        const deadline = Date.now() + 10000;
+        let first = await sample();
+        while (first.row === null) {
+            if (Date.now() > deadline) assert.fail('no white text on the canvas 10 s after its first frame');
+            await new Promise((resolve) => setTimeout(resolve, 20));
+            first = await sample();
+        }
         await new Promise((resolve) => setTimeout(resolve, 3000));
         const last = await sample();
         const speed = (first.row - last.row) / ((last.at - first.at) / 1000);

@@ -25,12 +25,17 @@ function listen(server, port) {
     });
 }
 
-// `extra` serves more files beside the site's: {name in the site: file}.
+// `extra` serves more files beside the site's: {name in the site: file}, or a function that
+// answers the request itself: (request, response, file in the site).
 async function serveSite(extra = {}) {
     if (!fs.existsSync(path.join(site, 'index.html'))) throw new Error(`no site in ${site}: run web/build-site.sh`);
     const server = http.createServer((request, response) => {
         const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
         const added = Object.hasOwn(extra, name);
+        if (added && typeof extra[name] === 'function') {
+            extra[name](request, response, path.join(site, name));
+            return;
+        }
         const file = added ? extra[name] : path.join(site, path.normalize(name));
         if (!(added || file.startsWith(site)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
             response.writeHead(404).end();
@@ -134,12 +139,22 @@ function litPixels({rgb}) {
     return lit;
 }
 
-// For the tests of one file: the site served and a browser started before them, both closed
-// after. `open` loads a program's page and gathers its uncaught errors in page.errors.
-function useSiteInBrowser() {
+// The browser tests' own program (tests/web/display_probe.cpp, built by run-tests.sh) and its
+// page, to serve beside the site: open it as display-probe.html.
+const probeBin = path.join(top, 'build-web/cmake/bin');
+const DISPLAY_PROBE = {
+    'display-probe.html': path.join(__dirname, 'display_probe.html'),
+    'web-display-probe.js': path.join(probeBin, 'web-display-probe.js'),
+    'web-display-probe.wasm': path.join(probeBin, 'web-display-probe.wasm'),
+};
+
+// For the tests of one file: the site (and `extra`, as serveSite takes it) served and a
+// browser started before them, both closed after. `open` loads a program's page and gathers
+// its uncaught errors in page.errors.
+function useSiteInBrowser(extra = {}) {
     const session = {server: null, browser: null};
     before(async () => {
-        session.server = await serveSite();
+        session.server = await serveSite(extra);
         session.browser = await launchBrowser();
     });
     after(async () => {
@@ -157,5 +172,5 @@ function useSiteInBrowser() {
     return session;
 }
 
-module.exports = {top, site, serveSite, launchBrowser, useSiteInBrowser, waitForFrame, readCanvas, sha256, litPixels,
+module.exports = {top, site, DISPLAY_PROBE, serveSite, launchBrowser, useSiteInBrowser, waitForFrame, readCanvas, sha256, litPixels,
                   treeCpuSeconds, cpuSecondsSince, openAtFirstFrame};

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pending_files.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -18,14 +20,33 @@ std::string Fault(const std::string& path, int reason) {
     return "cannot write " + path + ": " + std::strerror(reason);
 }
 
-// The file a rename would replace: a link's target, so the link stays a link.
-std::string RenamedPath(const std::string& path) {
-#ifdef _WIN32
-    return path;
-#else
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+// The file a path names once its links are followed, also one that does not exist yet: a
+// rename replaces that file, and the link stays a link. A loop of links never gets here, as
+// the open in place reports it.
+std::string FollowLinks(std::string path) {
+#ifndef _WIN32
+    for (int hop = 0; hop < 40; ++hop) {
+        char target[PATH_MAX];
+        ssize_t length = readlink(path.c_str(), target, sizeof target);
+        if (length <= 0 || size_t(length) == sizeof target) break;
+        std::string next(target, size_t(length));
+        size_t slash = path.rfind('/');
+        path = next[0] == '/' || slash == std::string::npos ? next : path.substr(0, slash + 1) + next;
+    }
 #endif
+    return path;
+}
+
+// The name the bytes are written under before the rename: hidden beside the output and
+// saying whose it is (.out.gif.tmp-XXXXXX), so a left-over is easy to find.
+std::string TemporaryPattern(const std::string& target) {
+#ifdef _WIN32
+    size_t slash = target.find_last_of("/\\");
+#else
+    size_t slash = target.rfind('/');
+#endif
+    size_t name = slash == std::string::npos ? 0 : slash + 1;
+    return target.substr(0, name) + "." + target.substr(name) + ".tmp-XXXXXX";
 }
 
 // A file of the disk, or none yet: not a device or a pipe.
@@ -72,6 +93,13 @@ bool Rename(const std::string& from, const std::string& to) {
 #endif
 }
 
+// Removes the temporary file, and no signal finds it half gone.
+void RemoveTemporary(const std::string& temporary) {
+    EndingSignalsHeld held;
+    std::remove(temporary.c_str());
+    ForgetPendingFile(temporary);
+}
+
 }  // namespace
 
 std::string OpenOutputFile(OutputFile& output, const std::string& path) {
@@ -80,16 +108,16 @@ std::string OpenOutputFile(OutputFile& output, const std::string& path) {
         output.file = std::fopen(path.c_str(), "wb");
         return output.file ? "" : Fault(path, errno);
     }
-    output.target = RenamedPath(path);
-    std::string temporary = output.target + ".XXXXXX";
-    int descriptor = mkstemp(temporary.data());
+    output.target = FollowLinks(path);
+    std::string temporary = TemporaryPattern(output.target);
+    int descriptor = CreatePendingFile(temporary);
     if (descriptor == -1) return Fault(path, errno);
     TakeUsualMode(descriptor, output.target);
     output.file = fdopen(descriptor, "wb");
     if (!output.file) {
         int reason = errno;
         close(descriptor);
-        std::remove(temporary.c_str());
+        RemoveTemporary(temporary);
         return Fault(path, reason);
     }
     output.temporary = temporary;
@@ -101,8 +129,14 @@ std::string CloseOutputFile(OutputFile& output, bool keep) {
     if (output.file && std::fclose(output.file) != 0 && keep) fault = Fault(output.path, errno);
     output.file = nullptr;
     if (output.temporary.empty()) return fault;
-    if (keep && fault.empty() && !Rename(output.temporary, output.target)) fault = Fault(output.path, errno);
-    if (!keep || !fault.empty()) std::remove(output.temporary.c_str());
+    if (keep && fault.empty()) {
+        EndingSignalsHeld held;
+        if (Rename(output.temporary, output.target))
+            ForgetPendingFile(output.temporary);
+        else
+            fault = Fault(output.path, errno);
+    }
+    if (!keep || !fault.empty()) RemoveTemporary(output.temporary);
     output.temporary.clear();
     return fault;
 }

@@ -1,8 +1,10 @@
-// An output file that appears whole or not at all. It is written to a temporary file
-// beside it and renamed over it once complete, so a run that fails leaves the old file as
-// it was, and two runs writing one path at once leave the file of one of them. A path
-// that names no regular file to replace (a device such as /dev/full, a pipe) is written
-// in place, as there is nothing a rename could replace.
+// An output file that appears whole or not at all. It is written to a hidden temporary file
+// beside it (.NAME.tmp-XXXXXX) and renamed over it once complete, so a run that fails, or
+// that a signal ends, leaves the old file as it was, and two runs writing one path at once
+// leave the file of one of them. Through a symbolic link the link's target is written (made,
+// if the link dangles) and the link stays. The file keeps the old file's mode, or the umask's
+// for a new one. A path that names no regular file to replace (a device such as /dev/full, a
+// pipe) is written in place, as there is nothing a rename could replace.
 #pragma once
 #include <cstdio>
 #include <string>

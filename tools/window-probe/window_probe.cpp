@@ -46,6 +46,7 @@ bool ShowsParameters(UINT message) {
 
 int depth = 0;
 bool eraseRefused = false;
+HWND staleWindow = nullptr;  // a window of the creation scenarios, destroyed by now
 
 void Log(UINT message, WPARAM wParam, LPARAM lParam) {
     const char* name = NameOf(message);
@@ -88,7 +89,7 @@ LRESULT CALLBACK ClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 // The dialog procedure of the predefined-class scenarios; `dialogStep` says what it does.
-enum class DialogStep { Results, Keys, QuitFromDestroy, DestroyItself };
+enum class DialogStep { Results, Keys, QuitFromDestroy, DestroyItself, DestroyAtInit };
 DialogStep dialogStep;
 
 INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -104,10 +105,12 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             }
             if (dialogStep == DialogStep::QuitFromDestroy) PostMessageA(dialog, WM_KEYDOWN, VK_PRIOR, 1);
             if (dialogStep == DialogStep::DestroyItself) PostMessageA(dialog, WM_USER, 0, 0);
+            if (dialogStep == DialogStep::DestroyAtInit) DestroyWindow(dialog);
             result = 0;
             break;
         case WM_DESTROY:
-            if (dialogStep != DialogStep::DestroyItself) PostQuitMessage(0);
+            if (dialogStep != DialogStep::DestroyItself && dialogStep != DialogStep::DestroyAtInit)
+                PostQuitMessage(0);
             break;
         case WM_KEYDOWN:
             if (dialogStep == DialogStep::QuitFromDestroy && wParam == VK_PRIOR)
@@ -193,6 +196,8 @@ void StaleCalls(HWND window) {
         {"GetDC", [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)(GetDC(w) != nullptr); }},
         {"SetTimer",
          [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)SetTimer(w, 1, 10, nullptr); }},
+        {"DefDlgProcA",
+         [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)DefDlgProcA(w, WM_ERASEBKGND, 0, 0); }},
         {"KillTimer", [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)KillTimer(w, 1); }},
         {"SendMessageA",
          [](HWND w, RECT*, PAINTSTRUCT*, MSG*, char*) { return (long)SendMessageA(w, WM_USER, 0, 0); }},
@@ -268,12 +273,18 @@ bool Creation() {
 
     puts("== stale handle");
     StaleCalls(window);
+    staleWindow = window;
     return true;
 }
 
-INT_PTR RunModal(DialogStep step) {
+INT_PTR RunModal(DialogStep step, HWND owner = nullptr) {
     dialogStep = step;
-    return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(101), nullptr, DialogProc, 0);
+    return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(101), owner, DialogProc, 0);
+}
+
+// What each call returns and leaves as the last error.
+void PrintResult(const char* call, long result) {
+    printf("%s=%ld error=%lu\n", call, result, (unsigned long)GetLastError());
 }
 
 void Dialogs() {
@@ -303,6 +314,23 @@ void Dialogs() {
     puts("== missing template");
     printf("DialogBoxParamA=%ld\n",
            (long)DialogBoxParamA(GetModuleHandleA(nullptr), "NOSUCH", nullptr, DialogProc, 0));
+
+    puts("== destroyed while it initialises, modeless and modal");
+    dialogStep = DialogStep::DestroyAtInit;
+    SetLastError(0);
+    HWND gone = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(101), nullptr, DialogProc, 0);
+    PrintResult("CreateDialogParamA", gone ? 1 : 0);
+    SetLastError(0);
+    PrintResult("DialogBoxParamA", (long)RunModal(DialogStep::DestroyAtInit));
+    puts("== modal, an owner that is no window");
+    const HWND owners[] = {staleWindow, (HWND)(UINT_PTR)0x00BADBAD};
+    for (HWND owner : owners) {
+        SetLastError(0);
+        PrintResult("DialogBoxParamA", (long)RunModal(DialogStep::Results, owner));
+    }
+    puts("== dialog default processing without a dialog");
+    SetLastError(0);
+    PrintResult("DefDlgProcA", (long)DefDlgProcA(nullptr, WM_ERASEBKGND, 0, 0));
 }
 
 }  // namespace

@@ -28,16 +28,20 @@ bool Own(unsigned long window) {
     return std::find(ownWindows.begin(), ownWindows.end(), window) != ownWindows.end();
 }
 
-// SDL installs its own handler around the requests whose errors it expects; this one
-// hears the rest, where Xlib's default would print its report and exit.
-int DisplayRefused(Display* display, XErrorEvent* error) {
-    bool aboutAWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
-    if (aboutAWindow && !Own(error->resourceid)) return 0;
+// The backend's requests whose errors it expects install their own handler for the call;
+// this one hears the rest, where Xlib's default would print its report and exit.
+[[noreturn]] void ExitWithError(Display* display, int code) {
     char name[80] = "";
-    XGetErrorText(display, error->error_code, name, sizeof name);
+    XGetErrorText(display, code, name, sizeof name);
     char line[160];
     std::snprintf(line, sizeof line, "starfield: the connection to the display failed (X error: %s)\n", name);
     WriteAndExit(line);
+}
+
+int DisplayRefused(Display* display, XErrorEvent* error) {
+    bool aboutAWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (aboutAWindow && !Own(error->resourceid)) return 0;
+    ExitWithError(display, error->error_code);
 }
 
 }  // namespace
@@ -50,5 +54,7 @@ void SortErrors() {
 void OwnWindow(unsigned long window) { ownWindows.push_back(window); }
 
 void DisownWindow(unsigned long window) { std::erase(ownWindows, window); }
+
+void OwnWindowDestroyed(Display* display) { ExitWithError(display, BadWindow); }
 
 }  // namespace display::x11

@@ -4,6 +4,7 @@
 // another client is gone (the window manager's frame while it unmanages ours) is
 // ignored: the window it asked about no longer matters.
 #pragma once
+#include <X11/Xlib.h>
 
 namespace display::x11 {
 
@@ -11,5 +12,8 @@ namespace display::x11 {
 void SortErrors();
 void OwnWindow(unsigned long window);
 void DisownWindow(unsigned long window);
+// Another client destroyed one of the program's windows: ended as the request about it
+// that the server would refuse.
+[[noreturn]] void OwnWindowDestroyed(Display* display);
 
 }  // namespace display::x11

@@ -96,9 +96,28 @@ bool Attach(Display* x, XShmSegmentInfo& shm) {
     return attached && ignoredErrors == 0;
 }
 
-}  // namespace
+// Whether the server reads this segment: a known row put into a pixmap and read back over
+// the connection. A server in another IPC namespace attaches whatever segment has the id
+// there.
+bool ServerReadsSegment(Display* x, Window window, XImage* image, unsigned depth) {
+    auto width = unsigned(image->width);
+    Pixmap pixmap = XCreatePixmap(x, window, width, 1, depth);
+    GC gc = XCreateGC(x, pixmap, 0, nullptr);
+    unsigned long mask = depth >= 32 ? ~0ul : (1ul << depth) - 1;
+    for (unsigned i = 0; i < width; ++i) XPutPixel(image, int(i), 0, ((i + 1) * 0x9E3779B1ul) & mask);
+    XShmPutImage(x, pixmap, gc, image, 0, 0, 0, 0, width, 1, False);
+    XImage* back = XGetImage(x, pixmap, 0, 0, width, 1, AllPlanes, ZPixmap);
+    bool same = back != nullptr;
+    for (unsigned i = 0; same && i < width; ++i)
+        same = XGetPixel(back, int(i), 0) == XGetPixel(image, int(i), 0);
+    if (back) XDestroyImage(back);
+    std::memset(image->data, 0, size_t(image->bytes_per_line));
+    XFreeGC(x, gc);
+    XFreePixmap(x, pixmap);
+    return same;
+}
 
-void PreferTrueColour() { setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0); }
+}  // namespace
 
 std::unique_ptr<Framebuffer> Framebuffer::Create(Display* x, Window window, int32_t width, int32_t height,
                                                  std::string& why) {
@@ -114,9 +133,13 @@ std::unique_ptr<Framebuffer> Framebuffer::Create(Display* x, Window window, int3
     f.window_ = window;
     f.gc_ = XCreateGC(x, window, 0, nullptr);
 
+    // The extension is asked for first: asking a server without it for its version makes
+    // Xlib print a line of its own.
+    int opcode = 0, event = 0, error = 0;
     int major = 0, minor = 0;
     Bool pixmaps = False;
-    if (XShmQueryVersion(x, &major, &minor, &pixmaps)) {
+    if (XQueryExtension(x, "MIT-SHM", &opcode, &event, &error) &&
+        XShmQueryVersion(x, &major, &minor, &pixmaps)) {
         f.image_ = XShmCreateImage(x, attributes.visual, unsigned(attributes.depth), ZPixmap, nullptr,
                                    &f.shm_, unsigned(width), unsigned(height));
         if (f.image_) {
@@ -127,6 +150,11 @@ std::unique_ptr<Framebuffer> Framebuffer::Create(Display* x, Window window, int3
                 f.shm_.shmaddr = f.image_->data = static_cast<char*>(memory);
                 f.shm_.readOnly = True;
                 f.shared_ = Attach(x, f.shm_);
+                if (f.shared_ && !ServerReadsSegment(x, window, f.image_, unsigned(attributes.depth))) {
+                    XShmDetach(x, &f.shm_);
+                    XSync(x, False);
+                    f.shared_ = false;
+                }
                 if (!f.shared_) shmdt(memory);
             }
             // Gone once both sides detach, so no segment outlives the process.

@@ -1,8 +1,8 @@
 // The pixels of one X11 window where the X server reads them: an image in the window's own
 // format, in shared memory when the server offers MIT-SHM, written only where the picture
-// changed and put out without waiting for the server. The SDL backend uses it on X11 in
-// place of SDL's window surface, which knows only some screen formats and waits for the
-// server at every update.
+// changed and put out without waiting for the server. Shared memory is used only when the
+// server reads the program's own segment (a server in another IPC namespace would attach
+// another segment of the same id); otherwise the rows go out as plain images.
 #pragma once
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
@@ -15,18 +15,13 @@
 
 namespace display::x11 {
 
-// How XRGB pixels become the window's: a table per channel (SDL makes no windows whose
-// pixels index a colour map).
+// How XRGB pixels become the window's: a table per channel (windows whose pixels index a
+// colour map are refused).
 struct PixelFormat {
     int bytesPerPixel = 4;
     bool sameAsSurface = false;  // 32-bit 0x00RRGGBB: copied as it is
     uint32_t red[256]{}, green[256]{}, blue[256]{};
 };
-
-// Makes SDL create its windows with a true-colour visual, unless SDL_VIDEO_X11_NODIRECTCOLOR
-// says otherwise. SDL would take a direct-colour one where there is one, and the screen
-// shows its colours only while a window manager installs the window's colour map.
-void PreferTrueColour();
 
 class Framebuffer {
 public:
@@ -45,6 +40,8 @@ public:
     // For an event read from the connection: the end of this window's last put, after
     // which what waited goes out. True when the event was that.
     bool Completed(const XEvent& event);
+    // Whether the pixels go through shared memory.
+    bool Shared() const { return shared_; }
 
 private:
     Framebuffer() = default;

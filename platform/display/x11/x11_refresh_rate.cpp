@@ -12,8 +12,8 @@ RefreshRateWatch::RefreshRateWatch(Display* x) : x_(x) {
         eventBase_ = -1;
         return;
     }
-    // SDL selects output changes on the root for its own use; a selection replaces the
-    // last one, so its mask is kept.
+    // A switch between existing modes changes a CRTC (RRNotify); one that changes the
+    // screen's size is a screen change too.
     XRRSelectInput(x_, DefaultRootWindow(x_),
                    RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
     rate_ = Read();

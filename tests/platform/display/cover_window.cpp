@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-bool CoverAndUncoverScreen(const std::string& display) {
+bool CoverAndUncoverScreen(const std::string& display, std::chrono::milliseconds covered) {
     Display* x = XOpenDisplay(display.c_str());
     if (!x) return false;
     int screen = DefaultScreen(x);
@@ -17,7 +17,7 @@ bool CoverAndUncoverScreen(const std::string& display) {
                                  CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
     XMapRaised(x, cover);
     XSync(x, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(covered);
     XDestroyWindow(x, cover);
     XSync(x, False);
     XCloseDisplay(x);

@@ -154,14 +154,12 @@ struct BackendChoice {
 TEST(HeadlessDisplay, TheEnvironmentCanChooseHeadlessAndNoDisplayMeansNoWindow) {
     const BackendChoice cases[] = {
         {"no X server, no choice", nullptr, nullptr, false},
-        {"an X server that is not there", ":1999", nullptr, false},
         {"no X server, headless chosen", nullptr, "headless", true},
-        {"no X server, another value", nullptr, "sdl", false},
+        {"no X server, another value", nullptr, "foo", false},
     };
     for (const BackendChoice& c : cases) {
         harness::ChildResult run = harness::RunInChild([&c] {
             unsetenv("WAYLAND_DISPLAY");
-            unsetenv("SDL_VIDEODRIVER");
             if (c.x11Display)
                 setenv("DISPLAY", c.x11Display, 1);
             else

@@ -3,17 +3,43 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
-bool SetRefreshRate(const std::string& display, int hz) {
+#include <functional>
+
+namespace {
+
+// Runs `change` on the first CRTC and output of the display's screen.
+bool ChangeFirstCrtc(const std::string& display,
+                     const std::function<bool(Display*, XRRScreenResources*, XRRCrtcInfo*)>& change) {
     Display* x = XOpenDisplay(display.c_str());
     if (!x) return false;
-    Window root = DefaultRootWindow(x);
-    bool set = false;
-    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(x, root);
+    bool changed = false;
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(x, DefaultRootWindow(x));
     if (resources && resources->ncrtc > 0 && resources->noutput > 0) {
-        XRRCrtcInfo* crtc = XRRGetCrtcInfo(x, resources, resources->crtcs[0]);
-        if (crtc) {
-            std::string name =
-                std::to_string(crtc->width) + "x" + std::to_string(crtc->height) + "@" + std::to_string(hz);
+        if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(x, resources, resources->crtcs[0])) {
+            changed = change(x, resources, crtc);
+            XRRFreeCrtcInfo(crtc);
+        }
+    }
+    if (resources) XRRFreeScreenResources(resources);
+    XSync(x, False);
+    XCloseDisplay(x);
+    return changed;
+}
+
+RRMode ModeNamed(const XRRScreenResources* resources, const std::string& name) {
+    for (int i = 0; i < resources->nmode; ++i)
+        if (name == resources->modes[i].name) return resources->modes[i].id;
+    return 0;
+}
+
+}  // namespace
+
+bool SetRefreshRate(const std::string& display, int hz) {
+    return ChangeFirstCrtc(display, [hz](Display* x, XRRScreenResources* resources, XRRCrtcInfo* crtc) {
+        std::string name =
+            std::to_string(crtc->width) + "x" + std::to_string(crtc->height) + "@" + std::to_string(hz);
+        RRMode id = ModeNamed(resources, name);
+        if (!id) {
             XRRModeInfo mode{};
             mode.width = crtc->width;
             mode.height = crtc->height;
@@ -26,15 +52,17 @@ bool SetRefreshRate(const std::string& display, int hz) {
             mode.dotClock = (unsigned long)hz * mode.hTotal * mode.vTotal;
             mode.name = name.data();
             mode.nameLength = unsigned(name.size());
-            RRMode id = XRRCreateMode(x, root, &mode);
+            id = XRRCreateMode(x, DefaultRootWindow(x), &mode);
             XRRAddOutputMode(x, resources->outputs[0], id);
-            set = XRRSetCrtcConfig(x, resources, resources->crtcs[0], CurrentTime, crtc->x, crtc->y, id,
-                                   crtc->rotation, resources->outputs, 1) == RRSetConfigSuccess;
-            XRRFreeCrtcInfo(crtc);
         }
-    }
-    if (resources) XRRFreeScreenResources(resources);
-    XSync(x, False);
-    XCloseDisplay(x);
-    return set;
+        return XRRSetCrtcConfig(x, resources, resources->crtcs[0], CurrentTime, crtc->x, crtc->y, id,
+                                crtc->rotation, resources->outputs, 1) == RRSetConfigSuccess;
+    });
+}
+
+bool SwitchOutputOff(const std::string& display) {
+    return ChangeFirstCrtc(display, [](Display* x, XRRScreenResources* resources, XRRCrtcInfo*) {
+        return XRRSetCrtcConfig(x, resources, resources->crtcs[0], CurrentTime, 0, 0, 0, RR_Rotate_0, nullptr,
+                                0) == RRSetConfigSuccess;
+    });
 }

@@ -1,6 +1,6 @@
 // How X errors are sorted: a refused request about a window of another client is ignored.
 // The fatal side, a window of the program's own destroyed by another client, runs against
-// a real window in sdl_window_test.cpp.
+// a real window in x11_window_test.cpp.
 #include <gtest/gtest.h>
 // After gtest, whose names Xlib's macros (None, Bool) would replace.
 #include <X11/Xlib.h>

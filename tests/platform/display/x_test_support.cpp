@@ -78,9 +78,11 @@ int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
     return -1;
 }
 
-VirtualDisplay::VirtualDisplay(int depth, const std::vector<std::string>& options) {
-    std::vector<std::string> command = {
-        "Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x" + std::to_string(depth), "-nolisten", "tcp"};
+VirtualDisplay::VirtualDisplay(int depth, const std::vector<std::string>& options,
+                               const std::vector<std::string>& wrapper) {
+    std::vector<std::string> command = wrapper;
+    command.insert(command.end(), {"Xvfb", "-displayfd", "1", "-screen", "0",
+                                   "1024x768x" + std::to_string(depth), "-nolisten", "tcp"});
     command.insert(command.end(), options.begin(), options.end());
     server_ = Spawn(command, "");
     std::string number = ReadLine(server_.out);
@@ -141,16 +143,23 @@ std::string VirtualDisplay::Run(const std::string& command) const {
 }
 
 Child StartProbe(const VirtualDisplay& display, const char* option) {
-    std::vector<std::string> command = {STARFIELD_SDL_PROBE};
+    std::vector<std::string> command = {STARFIELD_X11_PROBE};
     if (option) command.push_back(option);
     Child probe = Spawn(command, display.Name());
-    EXPECT_EQ(ReadLine(probe.out), "ready");
+    std::string line = ReadLine(probe.out);
+    // A probe that ended says why; one still running is left to the test's checks.
+    EXPECT_EQ(line, "ready") << (waitpid(probe.pid, nullptr, WNOHANG) == probe.pid ? ReadAll(probe.err) : "");
     return probe;
 }
 
 unsigned long ProbeWindow(const VirtualDisplay& display) {
-    std::string found = display.Run("xdotool search --name '^sdl probe window$'");
-    return std::strtoul(found.c_str(), nullptr, 10);
+    // The title comes once the window is mapped, which may be just after "ready".
+    for (int i = 0; i < 100; ++i) {
+        std::string found = display.Run("xdotool search --name '^x11 probe window$'");
+        if (unsigned long window = std::strtoul(found.c_str(), nullptr, 10)) return window;
+        std::this_thread::sleep_for(50ms);
+    }
+    return 0;
 }
 
 }  // namespace xtest

@@ -35,8 +35,10 @@ int WaitFor(pid_t pid, std::chrono::milliseconds limit = 10s);
 // An Xvfb of its own; the server picks a free display number and tells it (-displayfd).
 class VirtualDisplay {
 public:
-    // `options` go to Xvfb as they are (such as "-extension MIT-SHM").
-    explicit VirtualDisplay(int depth = 24, const std::vector<std::string>& options = {});
+    // `options` go to Xvfb as they are (such as "-extension MIT-SHM"); Xvfb runs under
+    // `wrapper` when one is given (a command that runs the rest of its arguments).
+    explicit VirtualDisplay(int depth = 24, const std::vector<std::string>& options = {},
+                            const std::vector<std::string>& wrapper = {});
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -57,9 +59,9 @@ private:
     std::string name_;
 };
 
-// The probe program (tests/platform/display/sdl_window_probe.cpp), once it says "ready".
+// The probe program (tests/platform/display/x11_window_probe.cpp), once it says "ready".
 Child StartProbe(const VirtualDisplay& display, const char* option = nullptr);
-// Its window's X id, 0 when there is none.
+// Its window's X id once it has its title, 0 when none comes within 5 s.
 unsigned long ProbeWindow(const VirtualDisplay& display);
 
 }  // namespace xtest

@@ -1,5 +1,6 @@
-// GetMessageA's order, starvation of timers by a paint always pending, re-entrant
-// SendMessageA and the quit message.
+// GetMessageA's order, starvation of timers by a paint always pending, the refresh an idle
+// fetch waits for, re-entrant SendMessageA and the quit message.
+#include "display/headless_display.h"
 #include "testing/harness.h"
 #include "window_test_support.h"
 
@@ -56,6 +57,40 @@ TEST_F(MessageQueueTest, APaintAlwaysPendingStarvesTimersButPostedAndInputMessag
 
     // Once nothing is invalid, the timer's message is the next one.
     EXPECT_EQ(Fetch().message, UINT(WM_TIMER));
+}
+
+// A window that draws again just after a present, and has no timer and no input to wake
+// it, shows its new picture at the next refresh: a fetch with nothing to hand out waits for
+// that refresh and presents before it waits for anything else.
+TEST_F(MessageQueueTest, AnIdleFetchShowsWhatWasDrawnAtTheNextRefresh) {
+    HWND window = CreateTestDialog();
+    ValidateRect(window, nullptr);
+    PresentPending();
+    const uint64_t presentedAt = harness::Clock();
+    const uint64_t frames = harness::FrameCount();
+    HDC dc = GetDC(window);
+    RECT client;
+    GetClientRect(window, &client);
+    FillRect(dc, &client, HBRUSH(GetStockObject(BLACK_BRUSH)));
+    ReleaseDC(window, dc);
+    ASSERT_NE(harness::PresentedPixels(window)->pixels, harness::ClientPixels(window)->pixels);
+
+    // Where the fetch would wait for ever, the picture must be on the screen already.
+    uint64_t idleAt = 0, framesWhenIdle = 0;
+    bool shownWhenIdle = false;
+    display::headless::SetIdleHandler([&] {
+        idleAt = harness::Clock();
+        framesWhenIdle = harness::FrameCount();
+        shownWhenIdle = harness::PresentedPixels(window)->pixels == harness::ClientPixels(window)->pixels;
+        display::InputEvent key;
+        key.virtualKey = VK_F12;
+        display::headless::Inject(key);
+    });
+    EXPECT_EQ(Fetch().message, UINT(WM_KEYDOWN));
+    EXPECT_EQ(framesWhenIdle, frames + 1);
+    EXPECT_TRUE(shownWhenIdle);
+    EXPECT_GT(idleAt, presentedAt);
+    EXPECT_LE(idleAt, presentedAt + 17) << "the next refresh at 60 Hz";
 }
 
 TEST_F(MessageQueueTest, SendMessageRunsTheProcedureAtOnceEvenFromInsideAHandler) {

@@ -31,27 +31,46 @@ TEST_F(TimerTest, PeriodsBelowTheMinimumAreRaisedToTenMilliseconds) {
     }
 }
 
-// Keeps a paint pending for `fetches` fetches, which lets the clock run while no timer
-// message can be handed out.
+// Keeps a paint pending for `fetches` fetches of 17 ms each, which lets the clock run while
+// no timer message can be handed out.
 void StarveTimers(HWND window, int fetches) {
+    harness::TimePerFetch(17);
     for (int i = 0; i < fetches; ++i) {
         InvalidateRect(window, nullptr, FALSE);
         MSG msg = Fetch();
         ASSERT_EQ(msg.message, UINT(WM_PAINT));
         DispatchMessageA(&msg);
     }
+    harness::TimePerFetch(0);
 }
 
-TEST_F(TimerTest, ADueTimerHasOneMessagePendingHoweverManyPeriodsPassed) {
+// However many periods passed while paints starved it, a timer hands out one message, and
+// then keeps its own schedule: the next comes at its next period (as under Wine, not a period
+// after the late one), each one after that a full period later, and none makes up for the
+// missed ones. Each wait ends between two of the 35 ms timer's periods.
+TEST_F(TimerTest, AStarvedTimerHandsOutOneMessageAndThenKeepsItsPeriods) {
+    struct Starved {
+        int fetches;                  // of 17 ms each
+        std::vector<uint64_t> times;  // of the next six messages, from SetTimer
+    };
+    const Starved cases[] = {
+        {3, {51, 70, 105, 140, 175, 210}},           // one period missed
+        {12, {204, 210, 245, 280, 315, 350}},        // five
+        {60, {1020, 1050, 1085, 1120, 1155, 1190}},  // twenty-nine
+    };
     HWND window = CreateTestDialog();
-    SetTimer(window, 1, 10, nullptr);
-    StarveTimers(window, 12);  // about 200 ms: twenty periods
-    MSG first = Fetch();
-    MSG second = Fetch();
-    EXPECT_EQ(first.message, UINT(WM_TIMER));
-    EXPECT_EQ(second.message, UINT(WM_TIMER));
-    EXPECT_GT(second.time, first.time);
-    EXPECT_LE(second.time, first.time + 10);
+    for (const Starved& c : cases) {
+        const uint64_t start = harness::Clock();
+        SetTimer(window, 1, 35, nullptr);
+        StarveTimers(window, c.fetches);
+        std::vector<uint64_t> times;
+        for (int i = 0; i < 6; ++i) {
+            MSG msg = Fetch();
+            ASSERT_EQ(msg.message, UINT(WM_TIMER)) << c.fetches << " fetches, message " << i;
+            times.push_back(msg.time - start);
+        }
+        EXPECT_EQ(times, c.times) << "starved for " << c.fetches << " fetches";
+    }
 }
 
 TEST_F(TimerTest, KillTimerDropsThePendingMessage) {

@@ -1,12 +1,10 @@
-// A program on the real (SDL) display for the Xvfb tests: the TESTDIALOG window titled
-// "sdl probe window" with icon 200 as its small icon, repainted continuously as the
+// A program on the real (X11) display for the Xvfb tests: the TESTDIALOG window titled
+// "x11 probe window" with icon 200 as its small icon, repainted continuously as the
 // modeless programs are (with --idle, only when the system asks; with --band, a picture
 // that stays the same but for rows 100 to 109). It prints one line per key, character and
 // system command it gets, "ready" once its window is up, and at the end how many paints it made in how long;
 // it exits with code 0 when its window is closed.
 #include <windows.h>
-
-#include <SDL.h>
 
 #include <chrono>
 #include <cstdio>
@@ -27,7 +25,7 @@ void Print(const char* what, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
-            SetWindowTextA(window, "sdl probe window");
+            SetWindowTextA(window, "x11 probe window");
             SendMessageA(window, WM_SETICON, ICON_SMALL,
                          LPARAM(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(200))));
             return 0;
@@ -62,7 +60,6 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 int main(int argc, char** argv) {
     bool idle = argc > 1 && std::strcmp(argv[1], "--idle") == 0;
-    bool staleAlt = argc > 1 && std::strcmp(argv[1], "--stale-alt") == 0;
     band = argc > 1 && std::strcmp(argv[1], "--band") == 0;
     WNDCLASSEXA record{};
     record.cbSize = sizeof record;
@@ -74,12 +71,10 @@ int main(int argc, char** argv) {
     RegisterClassExA(&record);
     HWND window = CreateDialogParamA(GetModuleHandleA(nullptr), "TESTDIALOG", nullptr, DLGPROC(ProbeProc), 0);
     if (!window) {
-        std::fprintf(stderr, "sdl probe: no window (error %lu)\n", (unsigned long)GetLastError());
+        std::fprintf(stderr, "x11 probe: no window (error %lu)\n", (unsigned long)GetLastError());
         ExitProcess(1);
     }
     UpdateWindow(window);
-    // SDL's own modifier state says Alt, as when it missed Alt's release.
-    if (staleAlt) SDL_SetModState(KMOD_LALT);
     std::puts("ready");
     std::fflush(stdout);
     auto start = std::chrono::steady_clock::now();

@@ -1,4 +1,4 @@
-// The SDL display on a virtual X server: the probe program's window as an X client sees
+// The X11 display on a virtual X server: the probe program's window as an X client sees
 // it, keys sent with xdotool, a window-manager close request, and the X server going away.
 #include <signal.h>
 
@@ -20,7 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 using namespace xtest;
 
-TEST(SdlWindow, TheWindowHasTheClientSizeTitleIconAndTakesKeysAndCloseRequests) {
+TEST(X11Window, TheWindowHasTheClientSizeTitleIconAndTakesKeysAndCloseRequests) {
     VirtualDisplay display;
     ASSERT_TRUE(display.Running());
     Child probe = StartProbe(display);
@@ -39,11 +39,20 @@ TEST(SdlWindow, TheWindowHasTheClientSizeTitleIconAndTakesKeysAndCloseRequests) 
     EXPECT_NEAR(x, (1024 - 486) / 2, 1) << geometry;
     EXPECT_NEAR(y, (768 - 312) / 2, 1) << geometry;
 
-    std::string properties =
-        display.Run("xprop -id " + id + " WM_NAME _NET_WM_NAME _NET_WM_ICON _MOTIF_WM_HINTS");
-    EXPECT_NE(properties.find("WM_NAME(STRING) = \"sdl probe window\""), std::string::npos) << properties;
-    EXPECT_NE(properties.find("_NET_WM_NAME(UTF8_STRING) = \"sdl probe window\""), std::string::npos)
+    std::string properties = display.Run(
+        "xprop -id " + id +
+        " WM_NAME _NET_WM_NAME WM_CLASS _NET_WM_PID WM_NORMAL_HINTS _NET_WM_ICON _MOTIF_WM_HINTS");
+    EXPECT_NE(properties.find("WM_NAME(STRING) = \"x11 probe window\""), std::string::npos) << properties;
+    EXPECT_NE(properties.find("_NET_WM_NAME(UTF8_STRING) = \"x11 probe window\""), std::string::npos)
         << properties;
+    // The class the menu entries name, the process, and a size the window manager cannot change.
+    EXPECT_NE(properties.find("WM_CLASS(STRING) = \"x11-window-probe\", \"x11-window-probe\""),
+              std::string::npos)
+        << properties;
+    EXPECT_NE(properties.find("_NET_WM_PID(CARDINAL) = " + std::to_string(probe.pid)), std::string::npos)
+        << properties;
+    for (const char* size : {"minimum size: 486 by 312", "maximum size: 486 by 312"})
+        EXPECT_NE(properties.find(std::string("program specified ") + size), std::string::npos) << properties;
     EXPECT_NE(properties.find("_NET_WM_ICON(CARDINAL) = \tIcon (32 x 32):"), std::string::npos)
         << properties.substr(0, 300);
     EXPECT_NE(properties.find("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a"), std::string::npos)
@@ -88,16 +97,24 @@ struct Origin {
     long x, y;
 };
 
-// SDL's modifier state can say Alt after it missed a release; the runtime's own key state
-// decides, so a plain F4 stays a plain key.
-TEST(SdlWindow, APlainF4WhileSdlBelievesAltIsHeldClosesNothing) {
+// Alt pressed in the window and let go while another window has the focus: the release
+// never reaches the program, and the keys held when the focus comes back decide, so a plain
+// F4 stays a plain key.
+TEST(X11Window, APlainF4AfterAltWasReleasedElsewhereClosesNothing) {
     VirtualDisplay display;
     ASSERT_TRUE(display.Running());
-    Child probe = StartProbe(display, "--stale-alt");
+    Child probe = StartProbe(display, "--idle");
     Reaper reaper{probe};
     unsigned long window = ProbeWindow(display);
     ASSERT_NE(window, 0u);
-    display.Run("xdotool windowfocus --sync " + std::to_string(window) + " key F4");
+    std::string id = std::to_string(window);
+    std::string root = display.Run("xdotool search --maxdepth 0 --name ''");
+    root = root.substr(0, root.find('\n'));
+    ASSERT_FALSE(root.empty());
+    // The pointer off the window, so the root focus sends the release nowhere near it.
+    display.Run("xdotool mousemove 0 0 windowfocus --sync " + id + " keydown alt windowfocus " + root +
+                " sleep 0.2 keyup alt windowfocus --sync " + id + " sleep 0.2 key F4");
+    EXPECT_EQ(ReadLine(probe.out), "syskeydown 0x12 0x20380001");
     EXPECT_EQ(ReadLine(probe.out), "keydown 0x73 0x3e0001");
     EXPECT_EQ(ReadLine(probe.out), "keyup 0x73 0xc03e0001");
     ASSERT_TRUE(SendCloseRequest(display.Name(), window));
@@ -115,7 +132,7 @@ Origin ClientOrigin(const std::string& geometry) {
     return origin;
 }
 
-TEST(SdlWindow, UnderAWindowManagerTheWholeFrameIsCentred) {
+TEST(X11Window, UnderAWindowManagerTheWholeFrameIsCentred) {
     VirtualDisplay display;
     ASSERT_TRUE(display.Running());
     ASSERT_TRUE(display.StartWindowManager());
@@ -143,7 +160,7 @@ TEST(SdlWindow, UnderAWindowManagerTheWholeFrameIsCentred) {
     EXPECT_NEAR((client.y - top) * 2 + top + 312 + bottom, 768, 2) << client.y;
 }
 
-TEST(SdlWindow, AWindowDestroyedByAnotherClientEndsTheProgramWithOneLineAndExitCodeOne) {
+TEST(X11Window, AWindowDestroyedByAnotherClientEndsTheProgramWithOneLineAndExitCodeOne) {
     VirtualDisplay display;
     ASSERT_TRUE(display.Running());
     Child probe = StartProbe(display);
@@ -161,7 +178,7 @@ TEST(SdlWindow, AWindowDestroyedByAnotherClientEndsTheProgramWithOneLineAndExitC
         << error;
 }
 
-TEST(SdlWindow, LosingTheXServerEndsTheProgramWithOneLineAndExitCodeOne) {
+TEST(X11Window, LosingTheXServerEndsTheProgramWithOneLineAndExitCodeOne) {
     // Painting all the time, and waiting for a message with nothing to do.
     for (const char* option : {static_cast<const char*>(nullptr), "--idle"}) {
         VirtualDisplay display;

@@ -1,7 +1,7 @@
-// What the SDL display puts on a real X server, watched from a second client that records
-// every image request: only the rows that changed, nothing while the window is minimised,
-// the whole last picture at once when an idle window is uncovered or restored, and at most
-// one picture per refresh of the screen as its mode changes.
+// What the X11 display puts on a real X server, watched from a second client that records
+// every image request: only the rows that changed, nothing while the window is minimised
+// or covered, the whole last picture at once when it is uncovered or restored, and at most
+// one picture per refresh of the screen as its mode changes, and nothing on standard error.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "close_request.h"
 #include "cover_window.h"
 #include "put_image_record.h"
 #include "refresh_rate_change.h"
@@ -37,7 +38,7 @@ void SettleAfterFirstPicture(PutImageRecord& record, unsigned long window) {
 }
 
 // From shared memory, and as plain images where the server offers none.
-TEST(SdlPresentation, OnlyTheRowsThatChangedGoOut) {
+TEST(X11Presentation, OnlyTheRowsThatChangedGoOut) {
     for (bool shared : {true, false}) {
         SCOPED_TRACE(shared ? "MIT-SHM" : "no MIT-SHM");
         VirtualDisplay display(
@@ -57,27 +58,44 @@ TEST(SdlPresentation, OnlyTheRowsThatChangedGoOut) {
         EXPECT_GE(puts.size(), 5u) << "the band changes at every paint";
         for (const PutImage& put : puts)
             EXPECT_TRUE(put.y >= 100 && put.y + put.height <= 110) << Describe(puts);
+        // Nothing said on the way, by the program or a library (Xlib about the extension).
+        ASSERT_TRUE(SendCloseRequest(display.Name(), window));
+        EXPECT_EQ(WaitFor(probe.pid), 0);
+        EXPECT_EQ(ReadAll(probe.err), "");
     }
 }
 
-TEST(SdlPresentation, AnIdleWindowUncoveredGetsItsWholePictureBackAtOnce) {
-    VirtualDisplay display;
-    ASSERT_TRUE(display.Running());
-    PutImageRecord record(display.Name());
-    ASSERT_TRUE(record.Ok());
-    Child probe = StartProbe(display, "--idle");
-    Reaper reaper{probe};
-    unsigned long window = ProbeWindow(display);
-    ASSERT_NE(window, 0u);
-    SettleAfterFirstPicture(record, window);
+// Painting all the time, and painting only when asked: a covered window gets nothing, and
+// the uncovered one its whole picture at once.
+TEST(X11Presentation, ACoveredWindowGetsNothingAndTheUncoveredOneItsWholePicture) {
+    for (const char* option : {static_cast<const char*>(nullptr), "--idle"}) {
+        SCOPED_TRACE(option ? option : "busy");
+        VirtualDisplay display;
+        ASSERT_TRUE(display.Running());
+        PutImageRecord record(display.Name());
+        ASSERT_TRUE(record.Ok());
+        Child probe = StartProbe(display, option);
+        Reaper reaper{probe};
+        unsigned long window = ProbeWindow(display);
+        ASSERT_NE(window, 0u);
+        SettleAfterFirstPicture(record, window);
 
-    ASSERT_TRUE(CoverAndUncoverScreen(display.Name()));
-    EXPECT_TRUE(record.WaitForWhole(window, kWidth, kHeight, 2s));
+        bool covered = false;
+        std::thread cover([&] { covered = CoverAndUncoverScreen(display.Name(), 800ms); });
+        std::this_thread::sleep_for(300ms);
+        record.Take(window);
+        std::this_thread::sleep_for(300ms);
+        std::vector<PutImage> puts = record.Take(window);
+        cover.join();
+        ASSERT_TRUE(covered);
+        EXPECT_TRUE(puts.empty()) << Describe(puts);
+        EXPECT_TRUE(record.WaitForWhole(window, kWidth, kHeight, 2s));
+    }
 }
 
 // Painting all the time, and painting only when asked: either way a minimised window gets
 // nothing, and the restored one its whole picture at once.
-TEST(SdlPresentation, AMinimisedWindowGetsNothingAndTheRestoredOneItsWholePicture) {
+TEST(X11Presentation, AMinimisedWindowGetsNothingAndTheRestoredOneItsWholePicture) {
     for (const char* option : {static_cast<const char*>(nullptr), "--idle"}) {
         SCOPED_TRACE(option ? option : "busy");
         VirtualDisplay display;
@@ -104,9 +122,19 @@ TEST(SdlPresentation, AMinimisedWindowGetsNothingAndTheRestoredOneItsWholePictur
     }
 }
 
-// The virtual screen starts without a known rate (60 Hz then); a program painting all the
-// time follows the new rate at once.
-TEST(SdlPresentation, PresentsFollowTheRefreshRateWhileTheProgramRuns) {
+// The puts into `window` in the second that starts `settle` from now.
+size_t PutsInASecond(PutImageRecord& record, unsigned long window, std::chrono::milliseconds settle) {
+    std::this_thread::sleep_for(settle);
+    record.Take(window);
+    std::this_thread::sleep_for(1s);
+    return record.Take(window).size();
+}
+
+// A program painting all the time follows each new rate within a second: after a drop from
+// a higher rate it has run at for a while (whose refreshes outnumber the new rate's), and
+// when the screen switches back to a mode it had before. The lower bounds only tell the
+// rates apart: the probe may share its core.
+TEST(X11Presentation, PresentsFollowTheRefreshRateWhileTheProgramRuns) {
     VirtualDisplay display;
     ASSERT_TRUE(display.Running());
     PutImageRecord record(display.Name());
@@ -117,13 +145,17 @@ TEST(SdlPresentation, PresentsFollowTheRefreshRateWhileTheProgramRuns) {
     ASSERT_NE(window, 0u);
     SettleAfterFirstPicture(record, window);
 
+    ASSERT_TRUE(SetRefreshRate(display.Name(), 120));
+    std::this_thread::sleep_for(1500ms);
     ASSERT_TRUE(SetRefreshRate(display.Name(), 20));
-    std::this_thread::sleep_for(300ms);
-    record.Take(window);
-    std::this_thread::sleep_for(1s);
-    size_t puts = record.Take(window).size();
+    size_t puts = PutsInASecond(record, window, 200ms);
     EXPECT_LE(puts, 22u) << "20 Hz";
-    EXPECT_GE(puts, 5u) << "20 Hz";
+    EXPECT_GE(puts, 8u) << "20 Hz, after 120 Hz";
+
+    ASSERT_TRUE(SetRefreshRate(display.Name(), 120));
+    puts = PutsInASecond(record, window, 200ms);
+    EXPECT_LE(puts, 125u) << "120 Hz, a mode the screen had";
+    EXPECT_GT(puts, 22u) << "120 Hz, a mode the screen had";
 }
 
 }  // namespace
