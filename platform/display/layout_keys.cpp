@@ -1,6 +1,11 @@
 #include "layout_keys.h"
 
+#include <X11/XF86keysym.h>
 #include <X11/keysym.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <iterator>
+#include <utility>
 
 namespace display {
 namespace {
@@ -77,6 +82,69 @@ constexpr Named kKeys[] = {
     {XK_KP_Subtract, VK_SUBTRACT},
     {XK_KP_Decimal, VK_DECIMAL},
     {XK_KP_Divide, VK_DIVIDE},
+    // Volume, media and browser keys.
+    {XF86XK_AudioMute, VK_VOLUME_MUTE},
+    {XF86XK_AudioLowerVolume, VK_VOLUME_DOWN},
+    {XF86XK_AudioRaiseVolume, VK_VOLUME_UP},
+    {XF86XK_AudioNext, VK_MEDIA_NEXT_TRACK},
+    {XF86XK_AudioPrev, VK_MEDIA_PREV_TRACK},
+    {XF86XK_AudioStop, VK_MEDIA_STOP},
+    {XF86XK_AudioPlay, VK_MEDIA_PLAY_PAUSE},
+    {XF86XK_AudioPause, VK_MEDIA_PLAY_PAUSE},
+    {XF86XK_Back, VK_BROWSER_BACK},
+    {XF86XK_Forward, VK_BROWSER_FORWARD},
+    {XF86XK_Refresh, VK_BROWSER_REFRESH},
+    {XF86XK_Stop, VK_BROWSER_STOP},
+    {XF86XK_Search, VK_BROWSER_SEARCH},
+    {XF86XK_Favorites, VK_BROWSER_FAVORITES},
+    {XF86XK_HomePage, VK_BROWSER_HOME},
+};
+
+struct Placed {
+    BYTE scanCode;
+    UINT virtualKey;
+};
+
+// Rows of the US layout's letters, each from its first scan code.
+constexpr std::pair<BYTE, std::string_view> kUsLetterRows[] = {
+    {0x10, "QWERTYUIOP"}, {0x1E, "ASDFGHJKL"}, {0x2C, "ZXCVBNM"}};
+
+// The keys of the US layout's main block that carry no letter or digit, by place.
+constexpr Placed kUsPunctuation[] = {
+    {0x0C, VK_OEM_MINUS}, {0x0D, VK_OEM_PLUS},   {0x1A, VK_OEM_4}, {0x1B, VK_OEM_6},
+    {0x27, VK_OEM_1},     {0x28, VK_OEM_7},      {0x29, VK_OEM_3}, {0x2B, VK_OEM_5},
+    {0x33, VK_OEM_COMMA}, {0x34, VK_OEM_PERIOD}, {0x35, VK_OEM_2}, {0x56, VK_OEM_102},
+};
+
+// Windows' German layout (also used in Austria) gives these keys other virtual keys.
+constexpr Placed kGermanPunctuation[] = {
+    {0x0C, VK_OEM_4},     {0x0D, VK_OEM_6},      {0x1A, VK_OEM_1},     {0x1B, VK_OEM_PLUS},
+    {0x27, VK_OEM_3},     {0x28, VK_OEM_7},      {0x29, VK_OEM_5},     {0x2B, VK_OEM_2},
+    {0x33, VK_OEM_COMMA}, {0x34, VK_OEM_PERIOD}, {0x35, VK_OEM_MINUS}, {0x56, VK_OEM_102},
+};
+
+constexpr std::string_view kGermanNames[] = {"German", "German (no dead keys)", "German (Austria)",
+                                             "German (Austria, no dead keys)"};
+
+UINT OfPlace(const Placed* table, size_t count, BYTE scanCode) {
+    for (size_t i = 0; i < count; ++i)
+        if (table[i].scanCode == scanCode) return table[i].virtualKey;
+    return 0;
+}
+
+// The virtual key of the US layout's key at a place of the main block.
+UINT UsKeyOfPlace(BYTE scanCode) {
+    for (const auto& [first, letters] : kUsLetterRows)
+        if (scanCode >= first && scanCode < first + letters.size()) return UINT(letters[scanCode - first]);
+    if (scanCode >= 0x02 && scanCode <= 0x0A) return UINT('1' + scanCode - 0x02);
+    if (scanCode == 0x0B) return '0';
+    return OfPlace(kUsPunctuation, std::size(kUsPunctuation), scanCode);
+}
+
+// The spacing forms of the dead keys, from dead_grave on in keysym order.
+constexpr char32_t kDeadSpacing[] = {
+    0x60,  0xB4,  0x5E,  0x7E, 0xAF,  0x2D8, 0x2D9, 0xA8,  // grave ... diaeresis
+    0x2DA, 0x2DD, 0x2C7, 0xB8, 0x2DB,                      // abovering ... ogonek
 };
 
 }  // namespace
@@ -117,16 +185,85 @@ KeyPlace PlaceOfKeycode(unsigned int keycode) {
         case 125: return {0x5B, true};   // left Win
         case 126: return {0x5C, true};   // right Win
         case 127: return {0x5D, true};   // menu key
+        case 113: return {0x20, true};   // mute, then the other volume, media and browser keys
+        case 114: return {0x2E, true};
+        case 115: return {0x30, true};
+        case 128: return {0x68, true};
+        case 156: return {0x66, true};
+        case 158: return {0x6A, true};
+        case 159: return {0x69, true};
+        case 163: return {0x19, true};
+        case 164: return {0x22, true};
+        case 165: return {0x10, true};
+        case 166: return {0x24, true};
+        case 172: return {0x32, true};
+        case 173: return {0x67, true};
+        case 217: return {0x65, true};
     }
     if (number >= 1 && number <= 0x58) return {BYTE(number), false};
     return {};
 }
 
+UINT VirtualKeyOfKey(std::string_view layout, unsigned int keycode, uint32_t keysym) {
+    KeyPlace place = PlaceOfKeycode(keycode);
+    if (!place.extended)
+        for (std::string_view german : kGermanNames)
+            if (layout == german)
+                if (UINT key = OfPlace(kGermanPunctuation, std::size(kGermanPunctuation), place.scanCode))
+                    return key;
+    if (UINT key = VirtualKeyOfKeysym(keysym)) return key;
+    return place.extended ? 0 : UsKeyOfPlace(place.scanCode);
+}
+
 TypedCharacter CharacterOfKeysym(uint32_t keysym) {
-    // Latin-1 keysyms are their code points; keysyms from 0x1000000 carry one directly.
-    if ((keysym >= 0x20 && keysym <= 0x7E) || (keysym >= 0xA0 && keysym <= 0xFF)) return {char32_t(keysym)};
-    if (keysym >= 0x1000000 && keysym <= 0x110FFFF) return {char32_t(keysym - 0x1000000)};
-    return {};
+    if (keysym >= XK_dead_grave && keysym < XK_dead_grave + std::size(kDeadSpacing))
+        return {kDeadSpacing[keysym - XK_dead_grave], true};
+    switch (keysym) {
+        case XK_Delete:
+        case XK_Clear: return {};  // Windows types nothing with these keys
+        case XK_ISO_Left_Tab: return {U'\t'};
+    }
+    return {xkb_keysym_to_utf32(keysym)};
+}
+
+TypedCharacter CharacterOfThirdLevel(uint32_t thirdLevelKeysym, uint32_t ownKeysym) {
+    if (thirdLevelKeysym == ownKeysym) return {};
+    return CharacterOfKeysym(thirdLevelKeysym);
+}
+
+bool IsAltGr(uint32_t keysym) { return keysym == XK_ISO_Level3_Shift || keysym == XK_Mode_switch; }
+
+void AppendKeyTransition(const InputEvent& key, uint32_t keysym, std::vector<InputEvent>& events) {
+    if (keysym == XK_Pause) {
+        // A PC keyboard sends Pause's release with its press, and nothing when it is let go.
+        if (!key.down) return;
+        events.push_back(key);
+        InputEvent release = key;
+        release.down = false;
+        release.repeat = false;
+        release.character = 0;
+        release.dead = false;
+        events.push_back(release);
+        return;
+    }
+    if (!IsAltGr(keysym)) {
+        events.push_back(key);
+        return;
+    }
+    InputEvent control = key;
+    control.virtualKey = VK_LCONTROL;
+    control.scanCode = 0x1D;
+    control.extended = false;
+    control.character = 0;
+    control.dead = false;
+    InputEvent alt = key;
+    alt.virtualKey = VK_RMENU;
+    alt.scanCode = 0x38;
+    alt.extended = true;
+    // Between the two, Ctrl is held when AltGr goes down and up when it goes up.
+    if (alt.server) alt.server->control = key.down;
+    events.push_back(control);
+    events.push_back(alt);
 }
 
 }  // namespace display

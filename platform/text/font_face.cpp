@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "font_matching.h"
-#include "text_codepage.h"
+#include "kernel/ansi_code_page.h"
 
 namespace gdi {
 
@@ -152,7 +152,7 @@ const Glyph& FontFace::GlyphOf(uint8_t ansiChar) {
 
 Glyph FontFace::Render(uint8_t ansiChar) {
     FT_Face ft = face_->face;
-    char32_t codePoint = face_->symbolEncoding ? 0xF000 + ansiChar : UnicodeFromAnsi(ansiChar);
+    char32_t codePoint = face_->symbolEncoding ? 0xF000 + ansiChar : kernel::UnicodeOfAnsi(ansiChar);
     FT_UInt index = FT_Get_Char_Index(ft, codePoint);  // 0: the font's missing glyph
     Glyph glyph;
 

@@ -4,6 +4,7 @@
 
 #include "display/display.h"
 #include "icon_resource.h"
+#include "user/keyboard.h"
 #include "user/window.h"
 #include "window_class.h"
 
@@ -32,6 +33,28 @@ LRESULT CopyTitle(const Window& w, WPARAM capacity, LPSTR buffer) {
     std::memcpy(buffer, w.title.data(), count);
     buffer[count] = '\0';
     return LRESULT(count);
+}
+
+// What the window menu waits for: an Alt that went down as a system key, with no other
+// system key down and no key let go since, or F10 that went down without Shift; their
+// release asks for the menu.
+bool altDown = false;
+bool f10Down = false;
+
+// The application command a key stands for; 0 for other keys.
+WORD AppCommandOfKey(WPARAM key) {
+    if (key >= VK_BROWSER_BACK && key <= VK_MEDIA_PLAY_PAUSE)
+        return WORD(key - VK_BROWSER_BACK + APPCOMMAND_BROWSER_BACKWARD);
+    return 0;
+}
+
+void SendContextMenu(HWND window) { SendMessageA(window, WM_CONTEXTMENU, WPARAM(window), LPARAM(-1)); }
+
+// A key's application command, with the keys held as the mouse messages' flags carry them.
+void SendAppCommand(HWND window, WORD command) {
+    WORD keys = (KeyHeld(VK_SHIFT) ? MK_SHIFT : 0) | (KeyHeld(VK_CONTROL) ? MK_CONTROL : 0);
+    SendMessageA(window, WM_APPCOMMAND, WPARAM(window),
+                 LPARAM(DWORD(command | FAPPCOMMAND_KEY) << 16 | keys));
 }
 
 }  // namespace
@@ -80,18 +103,41 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(window, WM_CLOSE, 0, 0);
             return 0;
+        case WM_KEYDOWN:
+            if (WORD command = AppCommandOfKey(wParam)) SendAppCommand(window, command);
+            return 0;
         case WM_SYSKEYDOWN:
-            // Alt+F4 asks to close, as a posted system command.
+            // Alt+F4 asks to close, as a posted system command; Shift+F10 for the context menu.
             if (wParam == VK_F4 && (lParam & (LPARAM(1) << 29)))
                 PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+            if (wParam == VK_F10) {
+                f10Down = !KeyHeld(VK_SHIFT);
+                if (!f10Down) SendContextMenu(window);
+            }
+            // An Alt held down repeats; the other Alt going down waits too.
+            if (wParam != VK_MENU)
+                altDown = false;
+            else if (!(lParam & (LPARAM(1) << 30)))
+                altDown = true;
+            if (WORD command = AppCommandOfKey(wParam)) SendAppCommand(window, command);
+            return 0;
+        case WM_KEYUP:
+            altDown = false;
+            if (wParam == VK_APPS) SendContextMenu(window);
             return 0;
         case WM_SYSKEYUP:
+            if (wParam == VK_APPS) SendContextMenu(window);
             // F10, or an Alt pressed and released alone (no other Alt still held, so no Alt
             // context), asks for the window menu; there is none to open.
-            if ((wParam == VK_MENU || wParam == VK_F10) && !(lParam & (LPARAM(1) << 29)))
+            if (wParam == VK_F10 ? f10Down : wParam == VK_MENU && altDown && !(lParam & (LPARAM(1) << 29)))
                 SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
+            altDown = f10Down = false;
             return 0;
-        case WM_SYSCHAR: SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam)); return 0;
+        case WM_SYSCHAR:
+            // Alt+Tab and Alt+Esc belong to the desktop's window switching, not to the menu.
+            if (wParam != VK_TAB && wParam != VK_ESCAPE)
+                SendMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam));
+            return 0;
     }
     return 0;
 }

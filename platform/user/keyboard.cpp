@@ -1,7 +1,10 @@
 #include "user/keyboard.h"
 
 #include <bitset>
+#include <optional>
 
+#include "dead_keys.h"
+#include "kernel/ansi_code_page.h"
 #include "user/window.h"
 
 namespace user {
@@ -33,7 +36,9 @@ UINT GenericKey(UINT key) {
 struct KeyState {
     std::bitset<256> down;     // by side for Shift, Ctrl and Alt
     std::bitset<256> toggled;  // flips at each press, as GetKeyState's low bit
-    bool altAlone = false;     // an Alt went down with no Alt held and no other key since
+    // An Alt went down as a system key with no Alt held, and no other key made a system
+    // key message since (keys typed with Ctrl, which are plain keys, leave it).
+    bool altAlone = false;
 
     // Either side for a generic modifier code.
     bool Held(UINT key) const {
@@ -87,16 +92,38 @@ constexpr Typed kTyped[] = {
     {VK_RETURN, '\r', '\r'},  {VK_ESCAPE, 0x1B, 0x1B},  {VK_BACK, 0x08, 0x08},     {VK_TAB, '\t', '\t'},
 };
 
-char CharacterOf(UINT virtualKey, const KeyState& keys) {
+// What the US layout types with a key, Ctrl and Alt aside.
+char32_t UsCharacterOf(UINT virtualKey, const KeyState& keys) {
     if (virtualKey >= 'A' && virtualKey <= 'Z') {
-        if (keys.Held(VK_CONTROL)) return char(virtualKey - 'A' + 1);
         bool upper = keys.Held(VK_SHIFT) != keys.toggled[VK_CAPITAL];
-        return char(upper ? virtualKey : virtualKey - 'A' + 'a');
+        return upper ? virtualKey : virtualKey - 'A' + 'a';
     }
-    if (virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD9) return char('0' + virtualKey - VK_NUMPAD0);
+    if (virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD9) return U'0' + (virtualKey - VK_NUMPAD0);
     for (const Typed& t : kTyped)
-        if (t.virtualKey == virtualKey) return keys.Held(VK_SHIFT) ? t.shifted : t.plain;
+        if (t.virtualKey == virtualKey) return char32_t(keys.Held(VK_SHIFT) ? t.shifted : t.plain);
     return 0;
+}
+
+// What a key types with Ctrl held (and not Alt): letters their control characters,
+// [ \ ] Enter and Backspace theirs, and @ ^ _ (typed with Shift) theirs; nothing else.
+std::optional<char32_t> ControlCharacterOf(UINT virtualKey, char32_t character, bool shift) {
+    if (virtualKey >= 'A' && virtualKey <= 'Z') return virtualKey - 'A' + 1;
+    switch (character) {
+        case U'@': return 0x00;
+        case U'^': return 0x1E;
+        case U'_': return 0x1F;
+    }
+    if (shift) return std::nullopt;
+    switch (character) {
+        case U'[': return 0x1B;
+        case U'\\': return 0x1C;
+        case U']': return 0x1D;
+        case U'\r': return U'\n';
+        case U'\b': return 0x7F;
+        case U' ':
+        case 0x1B: return character;
+    }
+    return std::nullopt;
 }
 
 // Scan code (set 1) and extended-key flag of a virtual key where a PC keyboard usually has
@@ -190,6 +217,88 @@ ScanCode UsualScanCodeOf(UINT virtualKey) {
 
 bool IsAlt(UINT key) { return key == VK_LMENU || key == VK_RMENU; }
 
+// The last key-down taken from input, with what the layout types with it, until
+// TranslateMessage takes it; and the dead key waiting for the next key.
+struct InputCharacter {
+    MSG key{};
+    char32_t character = 0;
+    bool dead = false;
+    bool Is(const MSG& msg) const {
+        return key.message && msg.hwnd == key.hwnd && msg.message == key.message &&
+               msg.wParam == key.wParam && msg.lParam == key.lParam;
+    }
+};
+
+struct Typing {
+    InputCharacter last;
+    char32_t pendingDead = 0;
+};
+
+Typing& TheTyping() {
+    static Typing typing;
+    return typing;
+}
+
+// A character (0x00 among them: Ctrl+@) or none.
+struct TypedBy {
+    std::optional<char32_t> character;
+    bool dead = false;
+};
+
+// What a key message types: the layout's character for a key-down that came from input
+// (the US layout's where the display gave none, and for key messages made otherwise), with
+// Windows' rules for Ctrl and Alt. Ctrl and Alt together are the layout's third level, which the
+// display has looked up already and which the US layout lacks.
+TypedBy TypedByKey(const MSG& msg) {
+    const KeyState& keys = Keys();
+    UINT key = UINT(msg.wParam);
+    if (key == VK_CANCEL) return {U'\x03'};
+    InputCharacter& last = TheTyping().last;
+    TypedBy typed;
+    bool fromLayout = false;
+    if (last.Is(msg)) {
+        fromLayout = last.character != 0;
+        typed = {last.character, last.dead};
+        last = {};
+    }
+    bool control = keys.Held(VK_CONTROL), alt = keys.Held(VK_MENU);
+    if (control && alt) return fromLayout ? typed : TypedBy{};
+    if (!fromLayout) typed.character = UsCharacterOf(key, keys);
+    if (control) return {ControlCharacterOf(key, *typed.character, keys.Held(VK_SHIFT))};
+    if (!*typed.character) return {};
+    return typed;
+}
+
+void PostCharacter(const MSG& key, UINT message, char32_t character) {
+    PostMessageA(key.hwnd, message, WPARAM(BYTE(kernel::AnsiOf(character))), key.lParam);
+}
+
+// A dead key waits for the next key that types: a letter it composes with becomes that one
+// character, a space the dead character itself, anything else both characters in turn.
+void PostTyped(const MSG& key, TypedBy typed) {
+    bool system = key.message == WM_SYSKEYDOWN;
+    UINT charMessage = system ? WM_SYSCHAR : WM_CHAR;
+    char32_t& pending = TheTyping().pendingDead;
+    if (!pending) {
+        if (typed.dead) {
+            PostCharacter(key, system ? WM_SYSDEADCHAR : WM_DEADCHAR, *typed.character);
+            pending = *typed.character;
+        } else if (typed.character) {
+            PostCharacter(key, charMessage, *typed.character);
+        }
+        return;
+    }
+    if (!typed.character) return;
+    char32_t dead = pending;
+    pending = 0;
+    if (char32_t composed = typed.dead ? 0 : Compose(dead, *typed.character)) {
+        PostCharacter(key, charMessage, composed);
+        return;
+    }
+    PostCharacter(key, charMessage, dead);
+    if (*typed.character != U' ' || typed.dead) PostCharacter(key, charMessage, *typed.character);
+}
+
 }  // namespace
 
 bool MessageFromInput(const display::InputEvent& event, MSG* msg) {
@@ -211,35 +320,45 @@ bool MessageFromInput(const display::InputEvent& event, MSG* msg) {
                 return event.down || keys.down[key == s.left ? s.right : s.left];
         return keys.Held(modifier);
     };
-    bool alt = held(VK_MENU);
-    // Alt makes system keys unless Ctrl is held too; F10 and a press of Alt are system
-    // keys, and so is Alt's release when nothing was pressed with it.
-    bool system = (alt && !held(VK_CONTROL)) || key == VK_F10 || (IsAlt(key) && event.down) ||
-                  (IsAlt(key) && keys.altAlone);
+    bool alt = held(VK_MENU), control = held(VK_CONTROL);
+    // Alt makes system keys unless Ctrl is held too; F10 and a press of Alt without Ctrl are
+    // system keys, and so is Alt's release when no other system key came since its press.
+    bool system =
+        (alt && !control) || key == VK_F10 || (IsAlt(key) && (event.down ? !control : keys.altAlone));
     bool wasDown = event.repeat || keys.down[key];
     if (event.down)
         msg->message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
     else
         msg->message = system ? WM_SYSKEYUP : WM_KEYUP;
     ScanCode scan = event.scanCode ? ScanCode{event.scanCode, event.extended} : UsualScanCodeOf(key);
+    UINT sent = GenericKey(key);
+    // Ctrl+Pause is Break, as the keyboard sends it.
+    if (key == VK_PAUSE && control) {
+        sent = VK_CANCEL;
+        scan = {0x46, true};
+    }
     DWORD bits = 1u | (DWORD(scan.code) << 16);
     if (scan.extended) bits |= 1u << 24;
     if (alt) bits |= 1u << 29;
     if (!event.down || wasDown) bits |= 1u << 30;
     if (!event.down) bits |= 1u << 31;
-    msg->wParam = GenericKey(key);
+    msg->wParam = sent;
     msg->lParam = LPARAM(bits);
     return true;
 }
 
 void NoteInputTaken(const display::InputEvent& event) {
     if (event.kind != display::InputEvent::Kind::Key) return;
+    MSG msg{};
+    bool made = MessageFromInput(event, &msg);
+    if (made && event.down) TheTyping().last = {msg, event.character, event.dead};
+    bool system = made && (msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP);
     KeyState& keys = Keys();
     keys = StateBefore(event);
     UINT key = SidedKey(event.virtualKey & 0xFF);
-    if (event.down)
-        keys.altAlone = IsAlt(key) && (!keys.Held(VK_MENU) || (keys.down[key] && keys.altAlone));
-    else if (IsAlt(key))
+    if (IsAlt(key))
+        keys.altAlone = event.down && system && (!keys.Held(VK_MENU) || (keys.down[key] && keys.altAlone));
+    else if (system)
         keys.altAlone = false;
     if (event.down && !keys.down[key]) keys.toggled.flip(GenericKey(key));
     keys.down[key] = event.down;
@@ -260,7 +379,12 @@ bool ApplyFocusChange(const display::InputEvent& event) {
     return true;
 }
 
-void ResetKeyState() { Keys() = KeyState{}; }
+bool KeyHeld(UINT virtualKey) { return Keys().Held(virtualKey & 0xFF); }
+
+void ResetKeyState() {
+    Keys() = KeyState{};
+    TheTyping() = Typing{};
+}
 
 }  // namespace user
 
@@ -270,14 +394,7 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
     if (!msg) return FALSE;
     switch (msg->message) {
         case WM_KEYDOWN:
-        case WM_SYSKEYDOWN: {
-            char character = CharacterOf(UINT(msg->wParam), Keys());
-            if (character) {
-                UINT charMessage = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-                PostMessageA(msg->hwnd, charMessage, WPARAM(BYTE(character)), msg->lParam);
-            }
-            return TRUE;
-        }
+        case WM_SYSKEYDOWN: PostTyped(*msg, TypedByKey(*msg)); return TRUE;
         case WM_KEYUP:
         case WM_SYSKEYUP: return TRUE;
     }

@@ -31,7 +31,9 @@ for entry in starfield-basic:486:312 starfield-compact:374:258; do
     IFS=: read -r program width height <<<"$entry"
     start_program "$program" "$width" "$height"
     slow=$(lit_share "$window" "$shots/$program-speed2.png")
-    send_key "$window" Prior Prior Prior Prior Prior Prior Prior Prior
+    # Page Up with Ctrl+Alt held is a plain key, as on Windows, so it changes the speed.
+    send_key "$window" ctrl+alt+Prior ctrl+alt+Prior ctrl+alt+Prior ctrl+alt+Prior ctrl+alt+Prior \
+        ctrl+alt+Prior ctrl+alt+Prior ctrl+alt+Prior
     sleep 1
     fast=$(lit_share "$window" "$shots/$program-speed10.png")
     send_key "$window" t
@@ -42,11 +44,11 @@ for entry in starfield-basic:486:312 starfield-compact:374:258; do
     # Chords typed faster than the toolkit keeps up with: a dropped Alt release must not
     # turn the plain F4 into Alt+F4.
     xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
-    for _ in $(seq 15); do xdotool key --delay 0 alt+Home t shift+t F4 alt+F3; done
+    for _ in $(seq 15); do xdotool key --delay 0 alt+Home t shift+t F4 alt+F3 ctrl+alt+t ctrl+alt+F4; done
     sleep 1
     kill -0 $pid 2>/dev/null || fail "$program: the key storm closed it"
     end_with_esc "$program"
-    echo "ok: $program: title, ${width}x$height, icon, Page Up and T change the picture, a key storm, Esc exit 0"
+    echo "ok: $program: title, ${width}x$height, icon, Ctrl+Alt+Page Up and T change the picture, a key storm, Esc exit 0"
 done
 
 # Continuously repainted with the overlay composed over every paint: one uniform colour.

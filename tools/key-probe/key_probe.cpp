@@ -1,6 +1,6 @@
-// key-probe: a window that prints one line per key, character, focus and activation message
-// it receives, for a test that types at it with real keys. Built natively and for Windows
-// from this one source, so the lines of our window system and of Windows' (Wine's) can be
+// key-probe: a window that prints one line per key, character, context menu, app command,
+// focus and activation message it receives, for a test that types at it with real keys. Built natively and
+// for Windows from this one source, so the lines of our window system and of Windows' (Wine's) can be
 // compared. Esc ends it; the window menu and closing are printed, not acted on, so a stray
 // Alt or Alt+F4 shows as a line instead of ending the run.
 #include <windows.h>
@@ -24,7 +24,9 @@ const char* KeyName(UINT message) {
         case WM_SYSKEYDOWN: return "WM_SYSKEYDOWN";
         case WM_SYSKEYUP: return "WM_SYSKEYUP";
         case WM_CHAR: return "WM_CHAR";
+        case WM_DEADCHAR: return "WM_DEADCHAR";
         case WM_SYSCHAR: return "WM_SYSCHAR";
+        case WM_SYSDEADCHAR: return "WM_SYSDEADCHAR";
     }
     return nullptr;
 }
@@ -45,6 +47,9 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         case WM_ACTIVATEAPP: Line("WM_ACTIVATEAPP", (unsigned long)wParam, 0); break;
         case WM_SETFOCUS: Line("WM_SETFOCUS", 0, 0); break;
         case WM_KILLFOCUS: Line("WM_KILLFOCUS", 0, 0); break;
+        // Whether wParam is this window (handles differ), and where (-1: from the keyboard).
+        case WM_CONTEXTMENU: Line("WM_CONTEXTMENU", (HWND)wParam == window, (DWORD)lParam); break;
+        case WM_APPCOMMAND: Line("WM_APPCOMMAND", (HWND)wParam == window, (DWORD)lParam); break;
         case WM_SYSCOMMAND:
             Line("WM_SYSCOMMAND", (unsigned long)(wParam & 0xFFF0), (unsigned long)lParam);
             if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;

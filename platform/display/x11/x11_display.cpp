@@ -200,7 +200,7 @@ private:
     }
 
     void Take(XEvent& event, std::vector<InputEvent>& events) {
-        if (refreshRate_->Changed(event)) return;
+        if (refreshRate_->Changed(event) || keys_->TakeLayoutChange(event)) return;
         for (auto& [handle, w] : windows_)
             if (w.framebuffer->Completed(event)) return;
         switch (event.type) {
@@ -209,9 +209,6 @@ private:
             case FocusIn:
             case FocusOut:
             case KeymapNotify: TakeKeysAndFocus(event, events); return;
-            case MappingNotify:
-                if (event.xmapping.request != MappingPointer) XRefreshKeyboardMapping(&event.xmapping);
-                return;
             case ClientMessage: TakeMessage(event.xclient, events); return;
         }
         auto [handle, w] = WindowOf(event.xany.window);
@@ -271,10 +268,7 @@ private:
             case KeyPress:
             case KeyRelease:
                 if (HWND handle = WindowOf(event.xkey.window).first)
-                    if (std::optional<InputEvent> input = keys_->KeyEvent(event.xkey)) {
-                        input->window = handle;
-                        events.push_back(*input);
-                    }
+                    keys_->KeyEvents(event.xkey, handle, events);
                 break;
             case FocusIn:
                 if (real(event.xfocus)) focusComing_ = WindowOf(event.xfocus.window).first;

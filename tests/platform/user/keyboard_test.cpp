@@ -1,8 +1,11 @@
 // Key messages and their lParam bits, system keys with Alt, characters from
-// TranslateMessage, and the two ways a close request reaches DestroyWindow.
+// TranslateMessage (the layout's, dead keys, Ctrl's), what default processing makes of
+// keys, and the two ways a close request reaches DestroyWindow.
 #include <functional>
 #include <optional>
+#include <tuple>
 
+#include "display/headless_display.h"
 #include "testing/harness.h"
 #include "window_test_support.h"
 
@@ -16,6 +19,7 @@ struct KeyCase {
     UINT virtualKey;
     UINT message;
     DWORD lParam;
+    UINT sent = 0;  // the message's virtual key when it is not the key's generic code
 };
 
 TEST_F(KeyboardTest, KeyTransitionsBecomeKeyMessagesWithTheUsualBits) {
@@ -65,6 +69,26 @@ TEST_F(KeyboardTest, KeyTransitionsBecomeKeyMessagesWithTheUsualBits) {
         {KeyCase::Down, VK_APPS, WM_KEYDOWN, 0x015D0001},
         {KeyCase::Down, VK_F10, WM_SYSKEYDOWN, 0x00440001},
         {KeyCase::Up, VK_F10, WM_SYSKEYUP, 0xC0440001},
+        // Ctrl+Alt chords are plain keys; Ctrl let go first leaves Alt making system keys.
+        {KeyCase::Down, VK_LCONTROL, WM_KEYDOWN, 0x001D0001},
+        {KeyCase::Down, VK_LMENU, WM_KEYDOWN, 0x20380001},
+        {KeyCase::Down, VK_PRIOR, WM_KEYDOWN, 0x21490001},
+        {KeyCase::Up, VK_PRIOR, WM_KEYUP, 0xE1490001},
+        {KeyCase::Up, VK_LCONTROL, WM_SYSKEYUP, 0xE01D0001},
+        {KeyCase::Up, VK_LMENU, WM_KEYUP, 0xC0380001},
+        // Alt first: its release stays a system key, as no other system key came since.
+        {KeyCase::Down, VK_LMENU, WM_SYSKEYDOWN, 0x20380001},
+        {KeyCase::Down, VK_LCONTROL, WM_KEYDOWN, 0x201D0001},
+        {KeyCase::Down, 'T', WM_KEYDOWN, 0x20140001},
+        {KeyCase::Up, 'T', WM_KEYUP, 0xE0140001},
+        {KeyCase::Up, VK_LMENU, WM_SYSKEYUP, 0xC0380001},
+        {KeyCase::Up, VK_LCONTROL, WM_KEYUP, 0xC01D0001},
+        // Ctrl+Pause is Break.
+        {KeyCase::Down, VK_LCONTROL, WM_KEYDOWN, 0x001D0001},
+        {KeyCase::Down, VK_PAUSE, WM_KEYDOWN, 0x01460001, VK_CANCEL},
+        {KeyCase::Up, VK_PAUSE, WM_KEYUP, 0xC1460001, VK_CANCEL},
+        {KeyCase::Up, VK_LCONTROL, WM_KEYUP, 0xC01D0001},
+        {KeyCase::Down, VK_PAUSE, WM_KEYDOWN, 0x00450001},
     };
     uint64_t fetch = 1;
     for (const KeyCase& c : cases) {
@@ -83,7 +107,7 @@ TEST_F(KeyboardTest, KeyTransitionsBecomeKeyMessagesWithTheUsualBits) {
         MSG msg = Fetch();
         EXPECT_EQ(msg.hwnd, window);
         EXPECT_EQ(msg.message, c.message) << std::hex << c.virtualKey;
-        EXPECT_EQ(msg.wParam, generic(c.virtualKey));
+        EXPECT_EQ(msg.wParam, c.sent ? c.sent : generic(c.virtualKey));
         EXPECT_EQ(DWORD(msg.lParam), c.lParam) << std::hex << c.virtualKey << " " << msg.lParam;
     }
 }
@@ -160,6 +184,212 @@ TEST_F(KeyboardTest, PunctuationAndTheNumpadTypeTheirCharacters) {
         if (c.shift) {
             EXPECT_EQ(Fetch().wParam, WPARAM(VK_SHIFT));
         }
+    }
+}
+
+// One key transition as a display with a keyboard layout gives it.
+struct Stroke {
+    UINT virtualKey;
+    bool down;
+    char32_t character = 0;  // what the layout types with the key (down only)
+    bool dead = false;
+};
+
+Stroke Down(UINT key, char32_t character = 0, bool dead = false) { return {key, true, character, dead}; }
+Stroke Up(UINT key) { return {key, false}; }
+// A key pressed and let go.
+std::vector<Stroke> Press(UINT key, char32_t character = 0, bool dead = false) {
+    return {Down(key, character, dead), Up(key)};
+}
+std::vector<Stroke> Holding(std::initializer_list<UINT> held, std::vector<Stroke> strokes) {
+    std::vector<Stroke> all;
+    for (UINT key : held) all.push_back(Down(key));
+    all.insert(all.end(), strokes.begin(), strokes.end());
+    for (auto key = std::rbegin(held); key != std::rend(held); ++key) all.push_back(Up(*key));
+    return all;
+}
+std::vector<Stroke> Then(std::vector<Stroke> first, const std::vector<Stroke>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// Gives the strokes to the window system as input, and runs what comes through
+// TranslateMessage (and DispatchMessageA), as a program's loop does, until all of it has
+// been taken; returns the messages fetched.
+std::vector<MSG> RunStrokes(const std::vector<Stroke>& strokes, bool withLayout, bool dispatch) {
+    for (const Stroke& stroke : strokes) {
+        display::InputEvent event;
+        event.virtualKey = stroke.virtualKey;
+        event.down = stroke.down;
+        if (withLayout) {
+            event.character = stroke.character;
+            event.dead = stroke.dead;
+        }
+        display::headless::Inject(event);
+    }
+    display::InputEvent end;  // F12 types nothing: once it is let go, everything else came
+    end.virtualKey = VK_F12;
+    display::headless::Inject(end);
+    end.down = false;
+    display::headless::Inject(end);
+    std::vector<MSG> fetched;
+    for (;;) {
+        MSG msg = Fetch();
+        if (msg.wParam == VK_F12 && msg.message == WM_KEYUP) return fetched;
+        fetched.push_back(msg);
+        TranslateMessage(&msg);
+        if (dispatch) DispatchMessageA(&msg);
+    }
+}
+
+using Typed = std::pair<UINT, WPARAM>;  // a character message and its character
+
+std::vector<Typed> TypeStrokes(const std::vector<Stroke>& strokes, bool withLayout = true) {
+    std::vector<Typed> typed;
+    for (const MSG& msg : RunStrokes(strokes, withLayout, false))
+        if (msg.message == WM_CHAR || msg.message == WM_DEADCHAR || msg.message == WM_SYSCHAR ||
+            msg.message == WM_SYSDEADCHAR)
+            typed.push_back({msg.message, msg.wParam});
+    return typed;
+}
+
+struct TypingCase {
+    const char* what;
+    std::vector<Stroke> strokes;
+    std::vector<Typed> typed;
+};
+
+// The layout's characters reach the A functions in code page 1252, and dead keys wait for
+// the next key that types.
+TEST_F(KeyboardTest, KeysTypeTheLayoutsCharactersInTheAnsiCodePage) {
+    HWND window = CreateTestDialog();
+    ValidateRect(window, nullptr);
+    const UINT acute = VK_OEM_6, circumflex = VK_OEM_5;
+    const TypingCase cases[] = {
+        {"a letter the US layout lacks", Press(VK_OEM_4, U'ß'), {{WM_CHAR, 0xDF}}},
+        {"an accented letter outside the code page: its best fit", Press('A', U'ā'), {{WM_CHAR, 'a'}}},
+        {"a character outside the code page without one", Press('F', U'Ж'), {{WM_CHAR, '?'}}},
+        {"AltGr's third level, the euro sign",
+         Holding({VK_LCONTROL, VK_RMENU}, Press('E', U'€')),
+         {{WM_CHAR, 0x80}}},
+        {"Ctrl+Alt on a key without a third level", Holding({VK_LCONTROL, VK_LMENU}, Press('T')), {}},
+        {"Alt with the layout's character", Holding({VK_LMENU}, Press('Z', U'z')), {{WM_SYSCHAR, 'z'}}},
+        {"dead key, then a letter it goes on",
+         Then(Press(acute, U'´', true), Press('E', U'e')),
+         {{WM_DEADCHAR, 0xB4}, {WM_CHAR, 0xE9}}},
+        {"dead key, then space",
+         Then(Press(acute, U'´', true), Press(VK_SPACE, U' ')),
+         {{WM_DEADCHAR, 0xB4}, {WM_CHAR, 0xB4}}},
+        {"dead key, then a letter it does not go on",
+         Then(Press(acute, U'´', true), Press('T', U't')),
+         {{WM_DEADCHAR, 0xB4}, {WM_CHAR, 0xB4}, {WM_CHAR, 't'}}},
+        {"dead key twice",
+         Then(Press(circumflex, U'^', true), Press(circumflex, U'^', true)),
+         {{WM_DEADCHAR, '^'}, {WM_CHAR, '^'}, {WM_CHAR, '^'}}},
+        {"dead key, then Shift and a capital",
+         Then(Press(circumflex, U'^', true), Holding({VK_LSHIFT}, Press('O', U'O'))),
+         {{WM_DEADCHAR, '^'}, {WM_CHAR, 0xD4}}},
+        {"caron, whose spacing form the code page lacks, on a letter it has",
+         Then(Press(VK_OEM_2, U'ˇ', true), Press('S', U's')),
+         {{WM_DEADCHAR, '?'}, {WM_CHAR, 0x9A}}},
+    };
+    for (const TypingCase& c : cases) EXPECT_EQ(TypeStrokes(c.strokes), c.typed) << c.what;
+}
+
+// Ctrl's characters as Windows' US layout gives them, from the layout's characters and,
+// where the display gives none, from the US layout's.
+TEST_F(KeyboardTest, CtrlTypesTheControlCharactersWindowsGives) {
+    HWND window = CreateTestDialog();
+    ValidateRect(window, nullptr);
+    auto ctrl = [](std::vector<Stroke> strokes) { return Holding({VK_LCONTROL}, strokes); };
+    auto ctrlShift = [](std::vector<Stroke> strokes) { return Holding({VK_LCONTROL, VK_LSHIFT}, strokes); };
+    const TypingCase cases[] = {
+        {"Ctrl+[", ctrl(Press(VK_OEM_4, U'[')), {{WM_CHAR, 0x1B}}},
+        {"Ctrl+\\", ctrl(Press(VK_OEM_5, U'\\')), {{WM_CHAR, 0x1C}}},
+        {"Ctrl+]", ctrl(Press(VK_OEM_6, U']')), {{WM_CHAR, 0x1D}}},
+        {"Ctrl+Shift+2", ctrlShift(Press('2', U'@')), {{WM_CHAR, 0x00}}},
+        {"Ctrl+Shift+6", ctrlShift(Press('6', U'^')), {{WM_CHAR, 0x1E}}},
+        {"Ctrl+Shift+-", ctrlShift(Press(VK_OEM_MINUS, U'_')), {{WM_CHAR, 0x1F}}},
+        {"Ctrl+Shift+[", ctrlShift(Press(VK_OEM_4, U'{')), {}},
+        {"Ctrl+2", ctrl(Press('2', U'2')), {}},
+        {"Ctrl+A", ctrl(Press('A', U'a')), {{WM_CHAR, 0x01}}},
+        {"Ctrl+Enter", ctrl(Press(VK_RETURN, U'\r')), {{WM_CHAR, 0x0A}}},
+        {"Ctrl+Backspace", ctrl(Press(VK_BACK, U'\b')), {{WM_CHAR, 0x7F}}},
+        {"Ctrl+Space", ctrl(Press(VK_SPACE, U' ')), {{WM_CHAR, ' '}}},
+        {"Ctrl+Tab", ctrl(Press(VK_TAB, U'\t')), {}},
+        {"Ctrl+Shift+Enter", ctrlShift(Press(VK_RETURN, U'\r')), {}},
+        {"Ctrl+Pause", ctrl(Press(VK_PAUSE)), {{WM_CHAR, 0x03}}},
+    };
+    for (bool withLayout : {true, false})
+        for (const TypingCase& c : cases)
+            EXPECT_EQ(TypeStrokes(c.strokes, withLayout), c.typed)
+                << c.what << (withLayout ? "" : ", US layout");
+}
+
+// Key messages a program makes itself type with the US layout, whatever the display's is.
+TEST_F(KeyboardTest, KeyMessagesMadeOtherwiseTypeWithTheUsLayout) {
+    HWND window = CreateTestDialog();
+    ValidateRect(window, nullptr);
+    display::InputEvent key;
+    key.virtualKey = VK_OEM_4;
+    key.character = U'ß';
+    display::headless::Inject(key);
+    MSG input = Fetch();
+    // Made between the input's fetch and its translation, for the same key.
+    MSG made{window, WM_KEYDOWN, VK_OEM_4, 0, 0, {}};
+    TranslateMessage(&made);
+    TranslateMessage(&input);
+    std::vector<WPARAM> typed;
+    for (int i = 0; i < 2; ++i) typed.push_back(Fetch().wParam);
+    EXPECT_EQ(typed, (std::vector<WPARAM>{'[', 0xDF}));
+}
+
+struct DefaultCase {
+    const char* what;
+    std::vector<Stroke> strokes;
+    std::vector<std::tuple<UINT, WPARAM, LPARAM>> sent;  // by default processing
+};
+
+// What default processing makes of keys: the context menu, application commands, and the
+// window menu, which the desktop's window switching keys never ask for.
+TEST_F(KeyboardTest, DefaultProcessingTurnsKeysIntoContextMenusAppCommandsAndTheWindowMenu) {
+    HWND window = CreateTestDialog();
+    ValidateRect(window, nullptr);
+    const WPARAM self = WPARAM(window);
+    const LPARAM keyboard = -1;
+    const DefaultCase cases[] = {
+        {"Shift+F10", Holding({VK_LSHIFT}, Press(VK_F10)), {{WM_CONTEXTMENU, self, keyboard}}},
+        {"Shift let go before F10",
+         {Down(VK_LSHIFT), Down(VK_F10), Up(VK_LSHIFT), Up(VK_F10)},
+         {{WM_CONTEXTMENU, self, keyboard}}},
+        {"F10", Press(VK_F10), {{WM_SYSCOMMAND, SC_KEYMENU, 0}}},
+        {"the menu key", Press(VK_APPS), {{WM_CONTEXTMENU, self, keyboard}}},
+        {"volume up", Press(VK_VOLUME_UP), {{WM_APPCOMMAND, self, LPARAM(APPCOMMAND_VOLUME_UP) << 16}}},
+        {"Shift+browser back",
+         Holding({VK_LSHIFT}, Press(VK_BROWSER_BACK)),
+         {{WM_APPCOMMAND, self, LPARAM(APPCOMMAND_BROWSER_BACKWARD) << 16 | MK_SHIFT}}},
+        {"Ctrl+play",
+         Holding({VK_LCONTROL}, Press(VK_MEDIA_PLAY_PAUSE)),
+         {{WM_APPCOMMAND, self, LPARAM(APPCOMMAND_MEDIA_PLAY_PAUSE) << 16 | MK_CONTROL}}},
+        {"Alt+Tab", Holding({VK_LMENU}, Press(VK_TAB)), {}},
+        {"Alt+Esc", Holding({VK_LMENU}, Press(VK_ESCAPE)), {}},
+        {"Alt+T", Holding({VK_LMENU}, Press('T')), {{WM_SYSCOMMAND, SC_KEYMENU, 't'}}},
+        {"Alt, then Ctrl held past Alt's release",
+         {Down(VK_LMENU), Down(VK_LCONTROL), Up(VK_LMENU), Up(VK_LCONTROL)},
+         {{WM_SYSCOMMAND, SC_KEYMENU, 0}}},
+        {"Alt, then Ctrl+T, Alt let go first",
+         {Down(VK_LMENU), Down(VK_LCONTROL), Down('T'), Up('T'), Up(VK_LMENU), Up(VK_LCONTROL)},
+         {}},
+    };
+    for (const DefaultCase& c : cases) {
+        Log().clear();
+        RunStrokes(c.strokes, false, true);
+        std::vector<std::tuple<UINT, WPARAM, LPARAM>> sent;
+        for (const Logged& entry : Log())
+            if (entry.message == WM_CONTEXTMENU || entry.message == WM_APPCOMMAND ||
+                entry.message == WM_SYSCOMMAND)
+                sent.emplace_back(entry.message, entry.wParam, entry.lParam);
+        EXPECT_EQ(sent, c.sent) << c.what;
     }
 }
 

@@ -54,7 +54,8 @@ struct InputEvent {
     std::optional<ServerModifiers> server;
     // Key, down: what the active layout types with this key in the server's state, Ctrl
     // aside, as a Unicode character (0: nothing); with `dead`, the key is a dead key and
-    // `character` is its spacing form.
+    // `character` is its spacing form. With Ctrl and Alt both held (AltGr among them) it is
+    // the layout's third level, 0 where the key has none (CharacterOfThirdLevel).
     char32_t character = 0;
     bool dead = false;
     // FocusGained: the virtual keys held and whether Caps Lock is on at that moment.

@@ -1,7 +1,8 @@
 // Keyboard input: key transitions from the display become key messages with the
 // Windows' lParam bits, the thread's key state follows the messages taken (and the
 // backend's keys held when the focus comes back), and TranslateMessage turns key-downs
-// into characters with the US layout.
+// into characters: the layout's for the keys the display gave, with Windows' Ctrl, Alt and
+// dead-key rules, in the ANSI code page; the US layout's for key messages made otherwise.
 #pragma once
 #include <windows.h>
 
@@ -15,7 +16,10 @@ bool MessageFromInput(const display::InputEvent& event, MSG* msg);
 void NoteInputTaken(const display::InputEvent& event);
 // Takes the key state a focus change brings; false for any other event.
 bool ApplyFocusChange(const display::InputEvent& event);
-// Releases every key (tests).
+// Whether a key is held as the key messages taken so far say; Shift, Ctrl and Alt by
+// either side for their generic codes.
+bool KeyHeld(UINT virtualKey);
+// Releases every key and forgets a waiting dead key (tests).
 void ResetKeyState();
 
 }  // namespace user
