@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
-#include <cwchar>
+#include <cstring>
 #include <vector>
 
 namespace gdi {
@@ -50,10 +50,18 @@ struct Surface {
     void Overwrite() { stale = false; }
 };
 
-// Sets `count` pixels from `to` on: the C library's wide-character fill is its fastest 32-bit fill.
+// FillPixels for a pixel whose four bytes differ.
+void FillPixelPattern(uint32_t* to, size_t count, uint32_t pixel);
+
+// Sets `count` pixels from `to` on at memset's speed. Black, the usual fill, is memset's own
+// case; the C library's wide-character fill is no substitute for the others: glibc's trails
+// memset on large areas, and emscripten's stores one word at a time.
 inline void FillPixels(uint32_t* to, size_t count, uint32_t pixel) {
-    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
-    std::wmemset(reinterpret_cast<wchar_t*>(to), wchar_t(pixel), count);
+    uint8_t byte = uint8_t(pixel);
+    if (pixel == byte * 0x01010101u)
+        std::memset(to, byte, count * sizeof(uint32_t));
+    else
+        FillPixelPattern(to, count, pixel);
 }
 
 constexpr uint32_t PixelFromColor(COLORREF color) {
