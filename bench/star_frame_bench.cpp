@@ -41,6 +41,9 @@ void RenderFrames(benchmark::State& state, BYTE trailsOn, int way, Render&& rend
     RECT clientRect = {0, 0, width, height};
     SetFrameGeometry(clientRect);
     for (int i = 0; fresh && i < 200; i++) render(clientRect);
+    // Runs of other sizes come between this one's repetitions: one frame outside the timing
+    // gets the bitmap storage of this size back, as a program of one size always has it.
+    render(clientRect);
     for (auto _ : state) render(clientRect);
     starPool = NULL;
 }
