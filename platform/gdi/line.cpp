@@ -193,7 +193,7 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
     SetPosition(*target, x, y);
     if (pen && !pen->null) {
         target->surface->Settle();
-        DrawLine(*target, from, to, PixelFor(*target, pen->color));
+        DrawLine(*target, from, to, target->monochrome ? PixelFor(*target, pen->color) : pen->pixel);
     }
     return TRUE;
 }

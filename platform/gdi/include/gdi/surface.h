@@ -68,6 +68,13 @@ constexpr uint32_t PixelFromColor(COLORREF color) {
     return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
 }
 
+// The pixel a colour paints on a colour surface: plain and palette-relative RGB values carry
+// their colour; other forms paint black.
+constexpr uint32_t PixelOfColorRef(COLORREF color) {
+    uint32_t form = color >> 24;
+    return form == 0 || form == 2 ? PixelFromColor(color & 0xFFFFFF) : 0;
+}
+
 constexpr COLORREF ColorFromPixel(uint32_t pixel) {
     return ((pixel >> 16) & 0xFF) | (pixel & 0xFF00) | ((pixel & 0xFF) << 16);
 }
