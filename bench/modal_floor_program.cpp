@@ -75,11 +75,22 @@ void DrawTextLayer(Pixels& layer, const TextImage& text, int top) {
                     size_t(text.width) * sizeof(uint32_t));
 }
 
-// Background, then the text layer's pixels that are not black, then the whole to the picture.
-void Compose(const Pixels& background, const Pixels& textLayer, Pixels& backBuffer, uint32_t* picture) {
-    std::memcpy(backBuffer.data(), background.data(), background.size() * sizeof(uint32_t));
-    for (size_t i = 0; i < textLayer.size(); ++i)
-        if (textLayer[i] != 0) backBuffer[i] = textLayer[i];
+// The text layer's pixels that are not black over the background, eight at a time with vector
+// selects (AVX2 where the processor has it, as the runtime's keyed copy), then the whole to the
+// picture.
+[[gnu::target_clones("avx2", "default")]] void Compose(const Pixels& background, const Pixels& textLayer,
+                                                       Pixels& backBuffer, uint32_t* picture) {
+    using Lanes = uint32_t __attribute__((vector_size(32)));
+    constexpr size_t kLanes = sizeof(Lanes) / sizeof(uint32_t);
+    static_assert(size_t(kWidth) * kHeight % kLanes == 0);
+    for (size_t i = 0; i < backBuffer.size(); i += kLanes) {
+        Lanes under, over;
+        std::memcpy(&under, &background[i], sizeof under);
+        std::memcpy(&over, &textLayer[i], sizeof over);
+        Lanes keep = Lanes(over == Lanes{});
+        Lanes result = (under & keep) | (over & ~keep);
+        std::memcpy(&backBuffer[i], &result, sizeof result);
+    }
     std::memcpy(picture, backBuffer.data(), backBuffer.size() * sizeof(uint32_t));
 }
 
