@@ -8,11 +8,6 @@
 // through X shared memory (XShmPutImage, then XSync). The text's pixels are drawn once at start
 // with the runtime's DrawTextA in the overlay's font; after that nothing of the runtime runs.
 // Runs until it is killed.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <time.h>
 #include <windows.h>
 
@@ -23,6 +18,7 @@
 #include <vector>
 
 #include "bitmap_pixels.h"
+#include "shm_window.h"
 #include "text_block.h"
 
 namespace {
@@ -109,32 +105,13 @@ void SleepUntil(int64_t due) {
 
 int main() {
     TextImage text = DrawText();
-    Display* display = XOpenDisplay(nullptr);
-    if (text.height == 0 || !display || !XShmQueryExtension(display)) {
-        std::fprintf(stderr, "modal-floor-program: no text, or no display with shared memory images\n");
+    ShmWindow window;
+    if (text.height == 0) {
+        std::fprintf(stderr, "starfield modal floor: the text could not be drawn\n");
         return 1;
     }
-    int screen = DefaultScreen(display);
-    Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, kWidth, kHeight, 0, 0,
-                                        BlackPixel(display, screen));
-    XStoreName(display, window, "starfield modal floor");
-    XSelectInput(display, window, StructureNotifyMask);
-    XMapWindow(display, window);
-
-    XShmSegmentInfo segment{};
-    XImage* image =
-        XShmCreateImage(display, DefaultVisual(display, screen), unsigned(DefaultDepth(display, screen)),
-                        ZPixmap, nullptr, &segment, kWidth, kHeight);
-    if (!image || image->bytes_per_line != kWidth * 4) return 1;
-    segment.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * kHeight, IPC_CREAT | 0600);
-    if (segment.shmid < 0) return 1;
-    segment.shmaddr = image->data = static_cast<char*>(shmat(segment.shmid, nullptr, 0));
-    segment.readOnly = False;
-    XShmAttach(display, &segment);
-    XSync(display, False);
-    shmctl(segment.shmid, IPC_RMID, nullptr);  // gone once both sides detach
-    auto* picture = reinterpret_cast<uint32_t*>(image->data);
-    GC gc = XCreateGC(display, window, 0, nullptr);
+    if (!OpenShmWindow("starfield modal floor", kWidth, kHeight, window)) return 1;
+    uint32_t* picture = window.pixels;
 
     size_t count = size_t(kWidth) * kHeight;
     Pixels background(count, kBackground), textLayer(count, 0), backBuffer(count);
@@ -144,10 +121,7 @@ int main() {
     Compose(background, textLayer, backBuffer, picture);
     int64_t start = Now(), nextFrame = start + kFrameTick, nextText = start + kTextTick, nextRefresh = start;
     for (;;) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-        }
+        DrainEvents(window);
         int64_t now = Now();
         if (now >= nextText) {
             top += direction;
@@ -165,8 +139,7 @@ int main() {
         }
         if (now >= nextRefresh) {
             if (changed) {
-                XShmPutImage(display, window, gc, image, 0, 0, 0, 0, kWidth, kHeight, False);
-                XSync(display, False);
+                PushPicture(window);
                 changed = false;
             }
             nextRefresh += kRefresh;
