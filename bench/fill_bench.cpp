@@ -1,10 +1,13 @@
 // The runtime's pixel fill against memset of the same bytes, at the frame sizes the star-frame
 // benchmark uses: black (memset's own case), a grey whose four bytes differ (the pattern path),
-// and the C library's wide-character fill the runtime used before, for the same grey.
+// and the C library's wide-character fill the runtime used before, for the same grey; and a
+// new bitmap made, read black at one pixel (which clears storage taken over from the last
+// bitmap) and deleted, whose goal is memset's time.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <cwchar>
+#include <windows.h>
 #include <vector>
 
 #include "gdi/surface.h"
@@ -40,6 +43,19 @@ void BM_WmemsetGrey(benchmark::State& state) {
     });
 }
 
+void BM_NewBitmapBlack(benchmark::State& state) {
+    int width = int(state.range(0)), height = int(state.range(1));
+    HDC dc = CreateCompatibleDC(nullptr);
+    for (auto _ : state) {
+        HBITMAP bitmap = CreateBitmap(width, height, 1, 32, nullptr);
+        HGDIOBJ previous = SelectObject(dc, bitmap);
+        benchmark::DoNotOptimize(GetPixel(dc, width - 1, height - 1));
+        SelectObject(dc, previous);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(dc);
+}
+
 // A text cell's row, then the frame sizes.
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Args({40, 1})->Args({486, 312})->Args({1920, 1080})->Args({3840, 2160})->Args({7680, 4320});
@@ -51,4 +67,5 @@ BENCHMARK(BM_Memset)->Apply(Sizes);
 BENCHMARK(BM_FillPixelsBlack)->Apply(Sizes);
 BENCHMARK(BM_FillPixelsGrey)->Apply(Sizes);
 BENCHMARK(BM_WmemsetGrey)->Apply(Sizes);
+BENCHMARK(BM_NewBitmapBlack)->Apply(Sizes);
 BENCHMARK_MAIN();

@@ -237,12 +237,15 @@ for size in "${sizes[@]}"; do
 done
 echo
 echo "The pixel fill beside memset of the same bytes (median ns): black is memset's own case, the"
-echo "grey's four bytes differ; wmemset is the fill the runtime used before"
-printf '%-10s %11s %11s %11s %11s %7s\n' size memset black grey wmemset grey/memset
+echo "grey's four bytes differ; wmemset is the fill the runtime used before; a new bitmap is made,"
+echo "read black and deleted"
+printf '%-10s %11s %11s %11s %11s %7s %11s %7s\n' size memset black grey wmemset grey/m "new bitmap" new/m
 for size in 40/1 "${sizes[@]}"; do
     m=$(median "$work/fill.txt" "BM_Memset/$size") b=$(median "$work/fill.txt" "BM_FillPixelsBlack/$size")
     g=$(median "$work/fill.txt" "BM_FillPixelsGrey/$size") w=$(median "$work/fill.txt" "BM_WmemsetGrey/$size")
-    printf '%-10s %11s %11s %11s %11s %7s\n' "${size/\//x}" "$m" "$b" "$g" "$w" "$(ratio "$g" "$m")"
+    n=$(median "$work/fill.txt" "BM_NewBitmapBlack/$size")
+    printf '%-10s %11s %11s %11s %11s %7s %11s %7s\n' "${size/\//x}" "$m" "$b" "$g" "$w" "$(ratio "$g" "$m")" \
+        "$n" "$(ratio "$n" "$m")"
 done
 echo
 printf '%-32s %12s\n' "text block DrawTextA" "$text"

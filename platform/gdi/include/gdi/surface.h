@@ -11,6 +11,20 @@
 
 namespace gdi {
 
+// FillPixels for a pixel whose four bytes differ.
+void FillPixelPattern(uint32_t* to, size_t count, uint32_t pixel);
+
+// Sets `count` pixels from `to` on at memset's speed. Black, the usual fill, is memset's own
+// case; the C library's wide-character fill is no substitute for the others: glibc's trails
+// memset on large areas, and emscripten's stores one word at a time.
+inline void FillPixels(uint32_t* to, size_t count, uint32_t pixel) {
+    uint8_t byte = uint8_t(pixel);
+    if (pixel == byte * 0x01010101u)
+        std::memset(to, byte, count * sizeof(uint32_t));
+    else
+        FillPixelPattern(to, count, pixel);
+}
+
 struct Surface {
     int32_t width = 0;
     int32_t height = 0;
@@ -42,27 +56,13 @@ struct Surface {
     // Before any read, or a write that leaves some pixels as they are.
     void Settle() {
         if (stale) [[unlikely]] {
-            std::fill(pixels.begin(), pixels.end(), 0u);
+            FillPixels(pixels.data(), pixels.size(), 0);
             stale = false;
         }
     }
     // Before a write of every pixel.
     void Overwrite() { stale = false; }
 };
-
-// FillPixels for a pixel whose four bytes differ.
-void FillPixelPattern(uint32_t* to, size_t count, uint32_t pixel);
-
-// Sets `count` pixels from `to` on at memset's speed. Black, the usual fill, is memset's own
-// case; the C library's wide-character fill is no substitute for the others: glibc's trails
-// memset on large areas, and emscripten's stores one word at a time.
-inline void FillPixels(uint32_t* to, size_t count, uint32_t pixel) {
-    uint8_t byte = uint8_t(pixel);
-    if (pixel == byte * 0x01010101u)
-        std::memset(to, byte, count * sizeof(uint32_t));
-    else
-        FillPixelPattern(to, count, pixel);
-}
 
 constexpr uint32_t PixelFromColor(COLORREF color) {
     return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
