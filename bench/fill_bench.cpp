@@ -46,6 +46,9 @@ void BM_WmemsetGrey(benchmark::State& state) {
 void BM_NewBitmapBlack(benchmark::State& state) {
     int width = int(state.range(0)), height = int(state.range(1));
     HDC dc = CreateCompatibleDC(nullptr);
+    // Runs of other sizes come between the repetitions: one bitmap outside the timing leaves
+    // storage of this size to take over, as a program making bitmaps of one size has it.
+    DeleteObject(CreateBitmap(width, height, 1, 32, nullptr));
     for (auto _ : state) {
         HBITMAP bitmap = CreateBitmap(width, height, 1, 32, nullptr);
         HGDIOBJ previous = SelectObject(dc, bitmap);
