@@ -1,7 +1,8 @@
 // Cost of one star frame's GDI work against its baseline: a memset and a memcpy of the frame's
 // 486 × 312 × 4 bytes. A frame is one FillRect and one BitBlt of the whole frame, plus 1000 ×
 // (CreatePen, SelectObject, MoveToEx, LineTo of a short segment, SelectObject, DeleteObject).
-// Goals: FillRect + BitBlt within 1.2 × the baseline; the whole frame within 2 × FillRect + BitBlt.
+// StarPen times the six calls of one star alone, on a warm surface: what the GDI adds to a star
+// beyond its pixels (star_frame_bench.cpp sets whole frames beside their floors).
 #include <benchmark/benchmark.h>
 #include <windows.h>
 

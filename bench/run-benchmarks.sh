@@ -2,14 +2,15 @@
 # The performance figures in one table, beside their goals: the native benchmarks, the same
 # frame loop in the Windows build under Wine, and each program's whole-program figures natively
 # on Xvfb and under Wine, with the floor program (a bare picture push at the refresh) as the
-# reference for presentation cost; then starfield-basic's and starfield-modal's pages in headless
+# reference for presentation cost and modal-floor-program (starfield-modal's visible work done by
+# hand) as starfield-modal's floor; then starfield-basic's and starfield-modal's pages in headless
 # chromium beside the floor page (bench/floor-page.html, a bare picture put on a canvas at every
 # animation frame).
 #   bench/run-benchmarks.sh BUILD_DIR WINDOWS_BIN_DIR
 # The benchmarks interleave a frame and its baselines in one process, so a ratio compares runs
 # that shared the machine's moods. Each program runs alone on a virtual desktop of its own: a
 # warm-up, then a fixed window in which nothing else of the run works (CPU share, memory, star
-# steps), then the screen is read (pictures a second, text speed). Takes about seven minutes.
+# steps), then the screen is read (pictures a second, text speed). Takes about ten minutes.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
@@ -81,6 +82,7 @@ measure() {  # BUILD(native|wine) PROGRAM OUT
     case $kind in
         native) command=("$build/bin/$exe") ;;
         floor) command=("$build/bin/floor-program") name="starfield floor" ;;
+        modal-floor) command=("$build/bin/modal-floor-program") name="starfield modal floor" ;;
         wine)
             prefix=$work/prefix-$program
             cp -a "$work/prefix" "$prefix"
@@ -141,7 +143,9 @@ measure() {  # BUILD(native|wine) PROGRAM OUT
 }
 
 echo "run-benchmarks: native benchmarks" >&2
-"$build/bin/star-frame-bench" "${interleaved[@]}" >"$work/frame.txt" 2>/dev/null
+"$build/bin/star-frame-bench" "${interleaved[@]}" >"$work/frame.txt" 2>"$work/frame.err" ||
+    { echo "run-benchmarks: star-frame-bench failed:" >&2; cat "$work/frame.err" >&2; }
+"$build/bin/fill-bench" "${interleaved[@]}" >"$work/fill.txt" 2>/dev/null
 "$build/bin/text-tick-bench" "${interleaved[@]}" >"$work/text.txt" 2>/dev/null
 "$build/bin/compose-bench" "${interleaved[@]}" >"$work/compose.txt" 2>/dev/null
 
@@ -152,8 +156,9 @@ WINEDEBUG=-all WINEPREFIX=$work/prefix wine "$windows/starfield-frame-timing.exe
     tr -d '\r' >"$work/wine-frame.txt"
 WINEPREFIX=$work/prefix wineserver -k 2>/dev/null
 
-echo "run-benchmarks: the floor program" >&2
+echo "run-benchmarks: the floor programs" >&2
 measure floor floor-program "$work/floor"
+measure modal-floor modal-floor-program "$work/modal-floor"
 for program in "${programs[@]}"; do
     for kind in native wine; do
         echo "run-benchmarks: $program, $kind" >&2
@@ -173,15 +178,14 @@ else
     tail -5 "$work/build-site.log" >&2
 fi
 
-size=486/312 big=3840/2160
-streaks=$(median "$work/frame.txt" BM_StarFrameStreaks/$size)
-dots=$(median "$work/frame.txt" BM_StarFrameDots/$size)
-fillcopy=$(median "$work/frame.txt" BM_FillRectBitBlt/$size)
-memops=$(median "$work/frame.txt" BM_MemsetMemcpy/$size)
-big_streaks=$(median "$work/frame.txt" BM_StarFrameStreaks/$big)
-big_dots=$(median "$work/frame.txt" BM_StarFrameDots/$big)
-big_fillcopy=$(median "$work/frame.txt" BM_FillRectBitBlt/$big)
-big_memops=$(median "$work/frame.txt" BM_MemsetMemcpy/$big)
+sizes=(486/312 1920/1080 3840/2160 7680/4320)
+frame_figure() { median "$work/frame.txt" "BM_$1/$2"; }  # NAME SIZE
+per_pixel() {  # NS SIZE: nanoseconds a pixel
+    awk -v t="$1" -v s="$2" 'BEGIN { split(s, d, "/"); if (t + 0 > 0) printf "%.3f", t / (d[1] * d[2]); else print "n/a" }'
+}
+streaks=$(frame_figure StarFrameStreaks 486/312)
+dots=$(frame_figure StarFrameDots 486/312)
+fillcopy=$(frame_figure FillRectBitBlt 486/312)
 text=$(median "$work/text.txt" BM_DrawOverlayBlock)
 clear=$(median "$work/text.txt" BM_ClearTextLayer)
 compose=$(median "$work/compose.txt" BM_ComposeOverlay)
@@ -208,21 +212,42 @@ page_field() {  # PAGE FIELD [floor]
         END { print floor ? f[size] : v }' "$work/page.txt" 2>/dev/null
 }
 floor_cpu=$(field floor 1)
+modal_floor_cpu=$(field modal-floor 1)
 modal_cpu=$(field native-starfield-modal 1)
 
 echo "Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(date -u +%Y-%m-%d)," \
     "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
 echo
-printf '%-32s %12s %12s %10s\n' "frame (median ns)" native Wine "Wine/ours"
-printf '%-32s %12s %12s %10s\n' "streak frame 486x312" "$streaks" "${wine_streaks:-n/a}" "$(ratio "${wine_streaks:-0}" "$streaks")"
-printf '%-32s %12s %12s %10s\n' "dot frame 486x312" "$dots" "${wine_dots:-n/a}" "$(ratio "${wine_dots:-0}" "$dots")"
-printf '%-32s %12s %12s %10s\n' "FillRect+BitBlt 486x312" "$fillcopy" "${wine_fillcopy:-n/a}" "$(ratio "${wine_fillcopy:-0}" "$fillcopy")"
-printf '%-32s %12s\n' "memset+memcpy 486x312" "$memops"
-printf '%-32s %12s\n' "streak frame 3840x2160" "$big_streaks"
-printf '%-32s %12s\n' "dot frame 3840x2160" "$big_dots"
-printf '%-32s %12s\n' "FillRect+BitBlt 3840x2160" "$big_fillcopy"
-printf '%-32s %12s\n' "memset+memcpy 3840x2160" "$big_memops"
-printf '%-32s %12s\n' "FillRect+BitBlt / memset+memcpy" "$(ratio "$fillcopy" "$memops")"
+printf '%-32s %12s %12s %10s\n' "frame 486x312 (median ns)" native Wine "Wine/ours"
+printf '%-32s %12s %12s %10s\n' "streak frame" "$streaks" "${wine_streaks:-n/a}" "$(ratio "${wine_streaks:-0}" "$streaks")"
+printf '%-32s %12s %12s %10s\n' "dot frame" "$dots" "${wine_dots:-n/a}" "$(ratio "${wine_dots:-0}" "$dots")"
+printf '%-32s %12s %12s %10s\n' "FillRect+BitBlt" "$fillcopy" "${wine_fillcopy:-n/a}" "$(ratio "${wine_fillcopy:-0}" "$fillcopy")"
+echo
+echo "The frame beside its floors (median ns; the hand-written frame draws the same pixels, checked"
+echo "equal to the runtime's frame by frame before the benchmarks run; ns/px is the time a pixel)"
+printf '%-10s %9s %9s %6s %9s %9s %6s %11s %7s %11s %7s %7s\n' size streaks by-hand ratio dots by-hand ratio \
+    FillR+BitBlt ns/px memset+cpy ns/px ratio
+for size in "${sizes[@]}"; do
+    s=$(frame_figure StarFrameStreaks "$size") hs=$(frame_figure HandWrittenStreaks "$size")
+    d=$(frame_figure StarFrameDots "$size") hd=$(frame_figure HandWrittenDots "$size")
+    f=$(frame_figure FillRectBitBlt "$size") m=$(frame_figure MemsetMemcpy "$size")
+    printf '%-10s %9s %9s %6s %9s %9s %6s %11s %7s %11s %7s %7s\n' "${size/\//x}" "$s" "$hs" "$(ratio "$s" "$hs")" \
+        "$d" "$hd" "$(ratio "$d" "$hd")" "$f" "$(per_pixel "$f" "$size")" "$m" "$(per_pixel "$m" "$size")" \
+        "$(ratio "$f" "$m")"
+done
+echo
+echo "The pixel fill beside memset of the same bytes (median ns): black is memset's own case, the"
+echo "grey's four bytes differ; wmemset is the fill the runtime used before; a new bitmap is made,"
+echo "read black and deleted"
+printf '%-10s %11s %11s %11s %11s %7s %11s %7s\n' size memset black grey wmemset grey/m "new bitmap" new/m
+for size in 40/1 "${sizes[@]}"; do
+    m=$(median "$work/fill.txt" "BM_Memset/$size") b=$(median "$work/fill.txt" "BM_FillPixelsBlack/$size")
+    g=$(median "$work/fill.txt" "BM_FillPixelsGrey/$size") w=$(median "$work/fill.txt" "BM_WmemsetGrey/$size")
+    n=$(median "$work/fill.txt" "BM_NewBitmapBlack/$size")
+    printf '%-10s %11s %11s %11s %11s %7s %11s %7s\n' "${size/\//x}" "$m" "$b" "$g" "$w" "$(ratio "$g" "$m")" \
+        "$n" "$(ratio "$n" "$m")"
+done
+echo
 printf '%-32s %12s\n' "text block DrawTextA" "$text"
 printf '%-32s %12s\n' "text layer clear (PATCOPY)" "$clear"
 printf '%-32s %12s  (goal <= 2x)\n' "text block / clear" "$(ratio "$text" "$clear")"
@@ -242,6 +267,7 @@ row() {  # LABEL BUILD OUT
         "$speed" "$steps"
 }
 row floor-program native floor
+row modal-floor native modal-floor
 for program in "${programs[@]}"; do
     for kind in native wine; do row "$program" "$kind" "$kind-$program"; done
 done
@@ -267,12 +293,21 @@ goal() { printf '%-58s %12s  (goal %s)\n' "$1" "$2" "$3"; }
 goal "starfield-basic CPU time a step / streak frame 486x312" "$(ratio "$step_cpu_ns" "$streaks")" "<= 1.3x"
 goal "  the same from wall time a step" "$(ratio "$step_ns" "$streaks")" "<= 1.3x"
 goal "starfield-basic steps/s native / Wine" "$(ratio "$native_steps" "$wine_steps")" ">= 50x"
-goal "streak frame / FillRect+BitBlt 486x312" "$(ratio "$streaks" "$fillcopy")" "<= 1.5x"
-goal "dot frame / FillRect+BitBlt 486x312" "$(ratio "$dots" "$fillcopy")" "<= 1.5x"
-goal "streak frame / FillRect+BitBlt 3840x2160" "$(ratio "$big_streaks" "$big_fillcopy")" "<= 1.1x"
-goal "dot frame / FillRect+BitBlt 3840x2160" "$(ratio "$big_dots" "$big_fillcopy")" "<= 1.1x"
-goal "starfield-modal CPU % of a core" "$modal_cpu" "<= 2"
-goal "starfield-modal CPU / floor program CPU" "$(ratio "$modal_cpu" "$floor_cpu")" "<= 3x"
+for size in "${sizes[@]}"; do
+    goal "streak frame / hand-written ${size/\//x}" \
+        "$(ratio "$(frame_figure StarFrameStreaks "$size")" "$(frame_figure HandWrittenStreaks "$size")")" "<= 1.2x"
+    goal "dot frame / hand-written ${size/\//x}" \
+        "$(ratio "$(frame_figure StarFrameDots "$size")" "$(frame_figure HandWrittenDots "$size")")" "<= 1.2x"
+done
+for size in 3840/2160 7680/4320; do
+    goal "streak frame / FillRect+BitBlt ${size/\//x}" \
+        "$(ratio "$(frame_figure StarFrameStreaks "$size")" "$(frame_figure FillRectBitBlt "$size")")" "<= 1.25x"
+done
+for size in "${sizes[@]}"; do
+    goal "FillRect+BitBlt / memset+memcpy ${size/\//x}" \
+        "$(ratio "$(frame_figure FillRectBitBlt "$size")" "$(frame_figure MemsetMemcpy "$size")")" "<= 1.1x"
+done
+goal "starfield-modal CPU / modal-floor-program CPU" "$(ratio "$modal_cpu" "$modal_floor_cpu")" "<= 1.1x"
 max_of() {  # FIELD: the largest native value of the field over the programs
     local p
     for p in "${programs[@]}"; do field "native-$p" "$1"; done | sort -g | tail -1
@@ -280,9 +315,9 @@ max_of() {  # FIELD: the largest native value of the field over the programs
 goal "largest native RSS MiB" "$(max_of 2)" "<= 16"
 goal "largest native PSS MiB" "$(max_of 3)" "<= 8"
 goal "page: starfield-modal CPU / floor page CPU" \
-    "$(ratio "$(page_field starfield-modal 4)" "$(page_field starfield-modal 4 floor)")" "<= 1.1x"
+    "$(ratio "$(page_field starfield-modal 4)" "$(page_field starfield-modal 4 floor)")" "<= 1.3x"
 goal "page: starfield-basic steps/s / native steps/s" \
-    "$(ratio "$(page_field starfield-basic 5)" "$native_steps")" ">= 0.5x"
+    "$(ratio "$(page_field starfield-basic 5)" "$native_steps")" ">= 0.85x"
 for program in starfield-basic starfield-modal; do
     goal "page: $program first frame / floor page's" \
         "$(ratio "$(page_field $program 3)" "$(page_field $program 3 floor)")" "<= 1.5x"

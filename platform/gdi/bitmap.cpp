@@ -9,9 +9,8 @@ namespace gdi {
 namespace {
 
 // The storage of the last bitmap deleted, for a next one of about its size: a program that
-// makes its frame bitmap anew every frame then allocates and clears nothing, up to a frame
-// the size of a 3840 × 2160 screen (33 MB). Larger storage goes back to the system.
-constexpr size_t kMaxSparePixels = size_t(3840) * 2160;
+// makes its frame bitmap anew every frame then allocates and clears nothing, at every size a
+// bitmap may have. It is never more than the process held a moment ago.
 std::vector<uint32_t> spare;
 
 Surface NewSurface(int32_t width, int32_t height) {
@@ -28,9 +27,7 @@ Bitmap::Bitmap(int32_t width, int32_t height, WORD bits)
     type = OBJ_BITMAP;
 }
 
-Bitmap::~Bitmap() {
-    if (surface.pixels.capacity() <= kMaxSparePixels) spare = std::move(surface.pixels);
-}
+Bitmap::~Bitmap() { spare = std::move(surface.pixels); }
 
 constinit ObjectTable<Bitmap, Kind::Bitmap> bitmaps;
 

@@ -164,10 +164,19 @@ namespace {
 void DrawLine(const DeviceContext& dc, POINT from, POINT to, uint32_t pixel) {
     Surface& surface = *dc.surface;
     // A star's segment usually lies inside an unclipped frame surface: no clip rectangles then.
-    if (!dc.clipped && InsideSurface(from, surface) && InsideSurface(to, surface))
-        DrawWhole(surface, from, to, pixel);
-    else
-        DrawInEachClipRect(dc, from, to, pixel);
+    if (!dc.clipped) {
+        // A segment one step long paints its start alone: every dot, and most streaks. The
+        // differences wrap rather than overflow.
+        uint32_t across = uint32_t(to.x) - uint32_t(from.x) + 1, down = uint32_t(to.y) - uint32_t(from.y) + 1;
+        if (across <= 2 && down <= 2) {
+            if ((across != 1 || down != 1) && InsideSurface(from, surface))
+                surface.pixels[size_t(from.y) * size_t(surface.width) + size_t(from.x)] = pixel;
+            return;
+        }
+        if (InsideSurface(from, surface) && InsideSurface(to, surface))
+            return DrawWhole(surface, from, to, pixel);
+    }
+    DrawInEachClipRect(dc, from, to, pixel);
 }
 
 }  // namespace
@@ -184,7 +193,7 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
     SetPosition(*target, x, y);
     if (pen && !pen->null) {
         target->surface->Settle();
-        DrawLine(*target, from, to, PixelFor(*target, pen->color));
+        DrawLine(*target, from, to, target->monochrome ? PixelFor(*target, pen->color) : pen->pixel);
     }
     return TRUE;
 }

@@ -96,9 +96,13 @@ using namespace gdi;
 
 // A frame selects, selects back and deletes a pen per star: pens are tried first, inline, and
 // every other kind goes the general way.
+// A DC that is not there is the handle error; an object that is not there fails silently.
 HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
     DeviceContext* target = FindDC(dc);
-    if (!target) return nullptr;
+    if (!target) [[unlikely]] {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
     if (Pen* pen = pens.Find(object)) return ExchangeSelection(*target, Kind::Pen, object, *pen);
     return SelectAny(*target, object);
 }

@@ -5,14 +5,16 @@
 #include <windows.h>
 
 #include "gdi/object_table.h"
+#include "gdi/surface.h"
 
 namespace gdi {
 
 struct Pen : ObjectHeader {
     COLORREF color;
+    uint32_t pixel;  // what it paints on a colour surface, worked out once for all its lines
     bool null;
 
-    Pen(COLORREF c, bool isNull) : color(c), null(isNull) { type = OBJ_PEN; }
+    Pen(COLORREF c, bool isNull) : color(c), pixel(PixelOfColorRef(c)), null(isNull) { type = OBJ_PEN; }
 };
 
 struct Brush : ObjectHeader {

@@ -22,14 +22,15 @@ struct Axis {
     }
 };
 
-// Keyed rows go sixteen pixels at a time, built three times: AVX-512 or AVX2 is taken where an
-// x86 processor has it.
+// Keyed rows go eight pixels at a time, built twice: AVX2 is taken where an x86 processor has
+// it. (Sixteen at a time, as one vector wider than AVX2's registers, went through the stack
+// and took three times as long.)
 #if defined(__x86_64__) || defined(__i386__)
-#define STARFIELD_WIDE_VECTORS [[gnu::target_clones("avx512f", "avx2", "default")]]
+#define STARFIELD_WIDE_VECTORS [[gnu::target_clones("avx2", "default")]]
 #else
 #define STARFIELD_WIDE_VECTORS
 #endif
-using Pixels = uint32_t __attribute__((vector_size(64)));
+using Pixels = uint32_t __attribute__((vector_size(32)));
 constexpr size_t kLanes = sizeof(Pixels) / sizeof(uint32_t);
 
 // Whether all `count` pixels are the key, in a pass that only reads.

@@ -1,6 +1,7 @@
 // line-probe: draws many segments, fills, copies and keyed copies into 32-bit memory bitmaps and prints one
-// line per case with a hash of the bitmap's pixels. Built natively and for Windows from this
-// one source, so two GDI implementations can be compared line by line; `--pixels` prints the
+// line per case with a hash of the bitmap's pixels, then what SelectObject answers for handles
+// that are not there. Built natively and for Windows from this one source, so two GDI
+// implementations can be compared line by line; `--pixels` prints the
 // lit pixels of the segment cases instead of hashes, to see where two outputs differ.
 #include <stdio.h>
 #include <string.h>
@@ -213,6 +214,42 @@ void KeyedCopies() {
     }
 }
 
+// What SelectObject answers, and leaves in the last error, for a DC or an object that is not
+// there: a null or deleted DC, a deleted or null object.
+void SelectionErrors() {
+    Canvas canvas(4, 4);
+    HDC deletedDC = CreateCompatibleDC(nullptr);
+    DeleteDC(deletedDC);
+    HPEN deletedPen = CreatePen(PS_SOLID, 0, RGB(1, 2, 3));
+    DeleteObject(deletedPen);
+    HPEN pen = CreatePen(PS_SOLID, 0, RGB(4, 5, 6));
+    HBRUSH brush = CreateSolidBrush(RGB(7, 8, 9));
+    HBITMAP bitmap = CreateBitmap(2, 2, 1, 32, nullptr);
+    struct Case {
+        const char* name;
+        HDC dc;
+        HGDIOBJ object;
+    } cases[] = {
+        {"null DC, pen", nullptr, pen},
+        {"null DC, brush", nullptr, brush},
+        {"null DC, bitmap", nullptr, bitmap},
+        {"null DC, stock pen", nullptr, GetStockObject(WHITE_PEN)},
+        {"null DC, null object", nullptr, nullptr},
+        {"deleted DC, pen", deletedDC, pen},
+        {"DC, deleted pen", canvas.dc, deletedPen},
+        {"DC, null object", canvas.dc, nullptr},
+    };
+    for (const Case& c : cases) {
+        SetLastError(0xDEAD);
+        HGDIOBJ previous = SelectObject(c.dc, c.object);
+        printf("select %s: %s, last error %lu\n", c.name, previous ? "an object" : "0",
+               (unsigned long)GetLastError());
+    }
+    DeleteObject(bitmap);
+    DeleteObject(brush);
+    DeleteObject(pen);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,5 +261,6 @@ int main(int argc, char** argv) {
     Pens();
     Blits();
     KeyedCopies();
+    SelectionErrors();
     return 0;
 }

@@ -9,6 +9,8 @@ namespace {
 
 using namespace gditest;
 
+constexpr DWORD kUntouched = 0xDEAD;  // a last error no call sets
+
 struct BadHandle {
     const char* what;
     HANDLE handle;
@@ -76,7 +78,13 @@ TEST_F(StaleHandles, AsDeviceContexts) {
     std::vector<Call> calls{
         {"DeleteDC", [](HANDLE h) { return DeleteDC(HDC(h)) == FALSE; }},
         {"CreateCompatibleBitmap", [](HANDLE h) { return CreateCompatibleBitmap(HDC(h), 2, 2) == nullptr; }},
-        {"SelectObject", [](HANDLE h) { return SelectObject(HDC(h), GetStockObject(WHITE_PEN)) == nullptr; }},
+        // A DC that is not there is also the handle error, as in Wine's GDI.
+        {"SelectObject",
+         [](HANDLE h) {
+             SetLastError(kUntouched);
+             return SelectObject(HDC(h), GetStockObject(WHITE_PEN)) == nullptr &&
+                    GetLastError() == ERROR_INVALID_HANDLE;
+         }},
         {"MoveToEx", [](HANDLE h) { return MoveToEx(HDC(h), 1, 1, nullptr) == FALSE; }},
         {"LineTo", [](HANDLE h) { return LineTo(HDC(h), 1, 1) == FALSE; }},
         {"FillRect",
@@ -107,7 +115,12 @@ TEST_F(StaleHandles, AsObjects) {
     std::vector<Call> calls{
         {"DeleteObject", [](HANDLE h) { return DeleteObject(h) == FALSE; }},
         {"GetObjectType", [](HANDLE h) { return GetObjectType(h) == 0; }},
-        {"SelectObject", [dc](HANDLE h) { return SelectObject(dc, h) == nullptr; }},
+        // An object that is not there leaves the last error as it was, as in Wine's GDI.
+        {"SelectObject",
+         [dc](HANDLE h) {
+             SetLastError(kUntouched);
+             return SelectObject(dc, h) == nullptr && GetLastError() == kUntouched;
+         }},
     };
     ExpectAllFail(badObjects, calls);
     EXPECT_EQ(SelectObject(dc, canvas.dc), nullptr);  // a DC is not selectable

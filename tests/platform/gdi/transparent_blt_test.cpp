@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "bitmap.h"
 #include "canvas.h"
 
 namespace {
@@ -68,6 +69,46 @@ TEST(TransparentBltRows, OneOtherPixelAnywhereInAKeyRowIsCopied) {
         std::string expected(kWidth, '.');
         expected[size_t(other)] = char('0' + other);
         EXPECT_EQ(Columns(target.dc, kWidth), expected) << other;
+    }
+}
+
+// A canvas whose pixels fill their storage exactly, so that its last row ends where the
+// allocation does and the sanitizer build sees any access past it. A bitmap made while the
+// spare storage is taken (by `spareTaker`) gets storage of its own size.
+struct ExactCanvas {
+    ExactCanvas(int width, int height) : spareTaker(width, height), canvas(width, height) {}
+    const std::vector<uint32_t>& Storage() const { return gdi::bitmaps.Find(canvas.bitmap)->surface.pixels; }
+
+    Canvas spareTaker;  // holds the spare storage while `canvas` is made
+    Canvas canvas;
+};
+
+// Spans one short of a multiple of the vector width into a wider target: the pixel after the
+// span keeps its colour, and a span that ends where both bitmaps' storage ends reads and writes
+// nothing past it.
+TEST(TransparentBltRows, ASpanOneShortOfTheVectorWidthStopsAtItsLastPixel) {
+    constexpr COLORREF kKey = RGB(9, 9, 9);
+    for (int length : {7, 15, 31}) {
+        SCOPED_TRACE(length);
+        ExactCanvas source(length, 2), target(length + 1, 2);
+        ASSERT_EQ(source.Storage().capacity(), source.Storage().size());
+        ASSERT_EQ(target.Storage().capacity(), target.Storage().size());
+        for (int x = 0; x < length; ++x)
+            SetPixel(source.canvas.dc, x, 1, x % 4 == 2 ? kKey : RGB(x + 1, 1, 7));
+        std::string copied;
+        for (int x = 0; x < length; ++x) copied += x % 4 == 2 ? '.' : char('0' + x);
+        for (int at : {0, 1}) {
+            target.canvas.Fill(kBackground);
+            EXPECT_TRUE(
+                TransparentBlt(target.canvas.dc, at, 1, length, 1, source.canvas.dc, 0, 1, length, 1, kKey));
+            std::string row;
+            for (int x = 0; x <= length; ++x) {
+                COLORREF c = GetPixel(target.canvas.dc, x, 1);
+                row += c == kBackground ? '.' : char('0' + GetRValue(c) - 1);
+            }
+            EXPECT_EQ(row, at == 0 ? copied + "." : "." + copied) << "at " << at;
+            EXPECT_EQ(Columns(target.canvas.dc, length + 1), std::string(size_t(length) + 1, '.'));
+        }
     }
 }
 

@@ -68,14 +68,13 @@ inline HGDIOBJ ExchangeSelection(DeviceContext& dc, Kind kind, HGDIOBJ handle, O
 
 // The pixel value a colour takes on the DC's surface.
 inline uint32_t PixelFor(const DeviceContext& dc, COLORREF color) {
-    // Plain and palette-relative RGB values carry their colour; other forms paint black.
-    uint32_t form = color >> 24;
-    COLORREF rgb = (form == 0 || form == 2) ? color & 0xFFFFFF : 0;
+    uint32_t pixel = PixelOfColorRef(color);
     if (dc.monochrome) {
         // The nearer of black and white.
-        return GetRValue(rgb) + GetGValue(rgb) + GetBValue(rgb) > 382 ? 0xFFFFFF : 0;
+        uint32_t sum = (pixel >> 16) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
+        return sum > 382 ? 0xFFFFFF : 0;
     }
-    return PixelFromColor(rgb);
+    return pixel;
 }
 
 // Before drawing on `area` of the DC's surface: a stale surface is cleared first unless the

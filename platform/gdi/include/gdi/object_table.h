@@ -21,7 +21,7 @@ struct ObjectHeader {
     DWORD type = 0;              // what GetObjectType answers
     bool stock = false;          // shared by the process: never destroyed, not counted
     bool deletePending = false;  // DeleteObject came while a DC held it
-    uint32_t selections = 0;     // how many DCs hold it selected
+    uint32_t selections = 0;     // how many DCs hold it selected (not counted for stock objects)
 };
 
 // The interface a kind's table offers the kind-independent functions.
@@ -59,11 +59,15 @@ inline bool KindOfHandle(HGDIOBJ handle, Kind& kind) {
 
 // Selection bookkeeping for DCs: Hold when a DC takes an object, Release when it lets go
 // (which destroys an object whose deletion was pending). Both are inline: a frame selects
-// and lets go of a pen per star.
-inline void Hold(ObjectHeader& object) { ++object.selections; }
+// and lets go of a pen per star. Stock objects are never destroyed, so nothing counts their
+// selections: the stock pen a frame selects back for every star costs no count.
+inline void Hold(ObjectHeader& object) {
+    if (!object.stock) ++object.selections;
+}
 void DestroyObject(HGDIOBJ handle, Kind kind);
 inline void Release(HGDIOBJ handle, ObjectHeader* object, Kind kind) {
-    if (object && --object->selections == 0 && object->deletePending) DestroyObject(handle, kind);
+    if (object && !object->stock && --object->selections == 0 && object->deletePending)
+        DestroyObject(handle, kind);
 }
 
 // A kind's table: records of type T (which derives from ObjectHeader) built in place. A kind

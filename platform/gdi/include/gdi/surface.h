@@ -6,10 +6,24 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
-#include <cwchar>
+#include <cstring>
 #include <vector>
 
 namespace gdi {
+
+// FillPixels for a pixel whose four bytes differ.
+void FillPixelPattern(uint32_t* to, size_t count, uint32_t pixel);
+
+// Sets `count` pixels from `to` on at memset's speed. Black, the usual fill, is memset's own
+// case; the C library's wide-character fill is no substitute for the others: glibc's trails
+// memset on large areas, and emscripten's stores one word at a time.
+inline void FillPixels(uint32_t* to, size_t count, uint32_t pixel) {
+    uint8_t byte = uint8_t(pixel);
+    if (pixel == byte * 0x01010101u)
+        std::memset(to, byte, count * sizeof(uint32_t));
+    else
+        FillPixelPattern(to, count, pixel);
+}
 
 struct Surface {
     int32_t width = 0;
@@ -42,7 +56,7 @@ struct Surface {
     // Before any read, or a write that leaves some pixels as they are.
     void Settle() {
         if (stale) [[unlikely]] {
-            std::fill(pixels.begin(), pixels.end(), 0u);
+            FillPixels(pixels.data(), pixels.size(), 0);
             stale = false;
         }
     }
@@ -50,14 +64,15 @@ struct Surface {
     void Overwrite() { stale = false; }
 };
 
-// Sets `count` pixels from `to` on: the C library's wide-character fill is its fastest 32-bit fill.
-inline void FillPixels(uint32_t* to, size_t count, uint32_t pixel) {
-    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
-    std::wmemset(reinterpret_cast<wchar_t*>(to), wchar_t(pixel), count);
-}
-
 constexpr uint32_t PixelFromColor(COLORREF color) {
     return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+}
+
+// The pixel a colour paints on a colour surface: plain and palette-relative RGB values carry
+// their colour; other forms paint black.
+constexpr uint32_t PixelOfColorRef(COLORREF color) {
+    uint32_t form = color >> 24;
+    return form == 0 || form == 2 ? PixelFromColor(color & 0xFFFFFF) : 0;
 }
 
 constexpr COLORREF ColorFromPixel(uint32_t pixel) {
