@@ -204,7 +204,7 @@ step_ns=$(awk -v s="$native_steps" 'BEGIN { if (s + 0 > 0) printf "%.0f", 1e9 / 
 # its steps a second fall with no change in what a step costs.
 step_cpu_ns=$(awk -v s="$native_steps" -v c="$(field native-starfield-basic 1)" \
     'BEGIN { if (s + 0 > 0 && c + 0 > 0) printf "%.0f", c / 100 * 1e9 / s; else print "n/a" }')
-# The page's figure FIELD (2 size, 3 first ms, 4 CPU %, 5 paints/s) of PAGE, or of the floor
+# The page's figure FIELD (2 size, 3 first ms, 4 CPU %, 5 paints/s, 6 .wasm bytes) of PAGE, or of the floor
 # page at the size of PAGE's canvas.
 page_field() {  # PAGE FIELD [floor]
     awk -v page="$1" -v n="$2" -v floor="${3:-}" '$1 == page { size = $2; v = $n }
@@ -312,7 +312,7 @@ max_of() {  # FIELD: the largest native value of the field over the programs
     local p
     for p in "${programs[@]}"; do field "native-$p" "$1"; done | sort -g | tail -1
 }
-goal "largest native RSS MiB" "$(max_of 2)" "<= 16"
+goal "largest native RSS MiB" "$(max_of 2)" "<= 13"
 goal "largest native PSS MiB" "$(max_of 3)" "<= 8"
 goal "page: starfield-modal CPU / floor page CPU" \
     "$(ratio "$(page_field starfield-modal 4)" "$(page_field starfield-modal 4 floor)")" "<= 1.3x"
@@ -322,3 +322,8 @@ for program in starfield-basic starfield-modal; do
     goal "page: $program first frame / floor page's" \
         "$(ratio "$(page_field $program 3)" "$(page_field $program 3 floor)")" "<= 1.5x"
 done
+goal "page: starfield-basic .wasm KB" "$(awk -v b="$(page_field starfield-basic 6)" 'BEGIN { printf "%.0f", b / 1000 }')" "<= 520"
+goal "page: starfield-modal .wasm KB" "$(awk -v b="$(page_field starfield-modal 6)" 'BEGIN { printf "%.0f", b / 1000 }')" "<= 600"
+echo
+# The X11 backend's own figures: libraries, memory, first picture, key to picture, rate changes.
+"$here/x11-figures.sh" "$build" "$windows" 7
