@@ -104,8 +104,7 @@ UINT WaylandKeyboard::VirtualKey(xkb_keycode_t keycode) const {
     return VirtualKeyOfKey(name ? name : "", keycode, keysym);
 }
 
-TypedCharacter WaylandKeyboard::Character(xkb_keycode_t keycode) const {
-    ServerModifiers held = Server();
+TypedCharacter WaylandKeyboard::Character(xkb_keycode_t keycode, const ServerModifiers& held) const {
     if (held.control && held.alt)
         return CharacterOfThirdLevel(xkb_state_key_get_one_sym(thirdLevel_.state, keycode),
                                      xkb_state_key_get_one_sym(ownLevel_.state, keycode));
@@ -125,7 +124,7 @@ void WaylandKeyboard::Translate(xkb_keycode_t keycode, bool down, HWND window,
     input.down = down;
     input.server = Server();
     if (down) {
-        TypedCharacter typed = Character(keycode);
+        TypedCharacter typed = Character(keycode, *input.server);
         input.character = typed.character;
         input.dead = typed.dead;
     }

@@ -55,7 +55,8 @@ private:
     void Translate(xkb_keycode_t keycode, bool down, HWND window, std::vector<InputEvent>& events) const;
     xkb_keysym_t FirstLevelKeysym(xkb_keycode_t keycode) const;
     UINT VirtualKey(xkb_keycode_t keycode) const;
-    TypedCharacter Character(xkb_keycode_t keycode) const;
+    // What the key types with these modifiers held.
+    TypedCharacter Character(xkb_keycode_t keycode, const ServerModifiers& held) const;
     ServerModifiers Server() const;
 
     xkb_context* context_ = nullptr;
