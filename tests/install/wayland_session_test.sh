@@ -265,10 +265,18 @@ type_keys() {
     xdotool keyup t
     k alt+t F10 Escape
 }
+# On a German layout: the keys a US keyboard lacks, y and z, Shift+2, AltGr (keycode 108)
+# and Ctrl+Alt's third level, the dead keys ´ (21) and ^ (49) with what follows them.
+type_german_keys() {
+    k ssharp udiaeresis odiaeresis adiaeresis plus numbersign less y z shift+2 shift+7
+    xdotool keydown --delay 30 108 key --delay 30 q e keyup --delay 30 108
+    k 21 e 21 space 21 t 49 o 49 49 shift+21 a
+    k ctrl+alt+q Escape
+}
 
-# The probe's lines for the script: on X11 (its own window on the virtual X server) or on
-# Wayland (through weston's window); the first auto-repeat of T only.
-probe_lines() {  # x11|wayland OUT
+# The probe's lines for a script of keys: on X11 (its own window on the virtual X server) or
+# on Wayland (through weston's window); the first auto-repeat of T only.
+probe_lines() {  # x11|wayland OUT SCRIPT
     local pid window
     if [ "$1" = x11 ]; then
         STARFIELD_DISPLAY=x11 "$bin/key-probe" >"$2.raw" 2>"$2.err" &
@@ -283,7 +291,7 @@ probe_lines() {  # x11|wayland OUT
         xdotool windowfocus --sync "$output"
     fi
     sleep 0.3
-    type_keys
+    "$3"
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$pid" 2>/dev/null && { fail "the key probe ($1) did not end at Esc"; kill "$pid"; }
     wait "$pid"
@@ -295,19 +303,42 @@ start_weston "$shell"
 run_programs
 stop_weston
 
+same_lines() {  # WHAT NAME
+    cmp -s "$work/$2-x11" "$work/$2-wayland" && return
+    fail "$1 key lines differ ($(wc -l <"$work/$2-x11") on X11, $(wc -l <"$work/$2-wayland") on Wayland)"
+    diff -u "$work/$2-x11" "$work/$2-wayland" | sed -n '3,60p'
+}
+
 shell=desktop-shell.so
 start_weston "$shell"
 run_programs
-probe_lines wayland "$work/keys-wayland"
+probe_lines wayland "$work/keys-wayland" type_keys
 stop_weston
-probe_lines x11 "$work/keys-x11"
+probe_lines x11 "$work/keys-x11" type_keys
 [ "$(grep -c '^WM_KEYDOWN' "$work/keys-x11")" -ge 40 ] || fail "the key probe on X11 printed too few key lines"
 grep -q 'WM_CLOSE\|WM_SYSCOMMAND 0xf060' "$work/keys-wayland" && fail "a plain F4 after Alt chords closed the probe"
 grep -q "^WM_KEYDOWN 0x54 0x40140001$" "$work/keys-wayland" || fail "a held T did not repeat on Wayland"
-if ! cmp -s "$work/keys-x11" "$work/keys-wayland"; then
-    fail "key lines differ ($(wc -l <"$work/keys-x11") on X11, $(wc -l <"$work/keys-wayland") on Wayland)"
-    diff -u "$work/keys-x11" "$work/keys-wayland" | sed -n '3,60p'
-fi
+same_lines US keys
+
+# weston takes its keymap from the X server's when it starts. The X server goes back to its
+# first keymap whenever its last client leaves, so a quiet client holds it through this part.
+xprop -root -spy >/dev/null &
+holder=$!
+setxkbmap de
+shell=kiosk-shell.so
+start_weston "$shell"
+probe_lines wayland "$work/german-wayland" type_german_keys
+stop_weston
+probe_lines x11 "$work/german-x11" type_german_keys
+setxkbmap us
+kill "$holder"
+wait "$holder" 2>/dev/null
+# ß (VK_OEM_4), AltGr's @ and the dead ´ on their own, so that a keymap weston did not
+# take cannot pass as agreement.
+for line in '^WM_KEYDOWN 0xdb ' '^WM_CHAR 0x40 ' '^WM_DEADCHAR 0xb4 '; do
+    grep -q "$line" "$work/german-wayland" || fail "no '$line' among the German key lines on Wayland"
+done
+same_lines German german
 
 # No seat (weston's headless backend has none): pictures still go out at the compositor's
 # pace, and when the compositor goes the program ends with one line, exit 1.

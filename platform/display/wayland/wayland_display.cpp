@@ -155,10 +155,7 @@ public:
                 wl_display_cancel_read(display_);
         }
         Dispatch();
-        if (std::optional<InputEvent> repeat = keys_.Repeat(Now())) {
-            repeat->window = focus_;
-            queued_.push_back(*repeat);
-        }
+        keys_.Repeat(Now(), focus_, queued_);
         events.insert(events.end(), queued_.begin(), queued_.end());
         queued_.clear();
     }
@@ -292,10 +289,7 @@ private:
 
     void Key(uint32_t key, uint32_t state) {
         if (!focus_) return;
-        if (std::optional<InputEvent> input = keys_.Key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED, Now())) {
-            input->window = focus_;
-            queued_.push_back(*input);
-        }
+        keys_.Key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED, Now(), focus_, queued_);
     }
 
     static const wl_registry_listener kRegistry;

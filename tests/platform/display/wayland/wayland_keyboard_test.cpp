@@ -10,9 +10,12 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace display {
 namespace {
+
+const HWND kWindow = reinterpret_cast<HWND>(0x10);
 
 // A compositor's side: its keymap for a layout, and its modifier state.
 class Compositor {
@@ -34,10 +37,18 @@ public:
         free(text);
         return keymap;
     }
-    // An evdev key goes down or up; the modifiers event it sends after it.
-    void Key(WaylandKeyboard& keyboard, uint32_t key, bool down, uint64_t now = 0) {
-        keyboard.Key(key, down, now);
+    // An evdev key goes down or up, and the modifiers event the compositor sends after it;
+    // the key's events.
+    std::vector<InputEvent> Key(WaylandKeyboard& keyboard, uint32_t key, bool down, uint64_t now = 0) {
+        std::vector<InputEvent> events;
+        keyboard.Key(key, down, now, kWindow, events);
         xkb_state_update_key(state_, key + 8, down ? XKB_KEY_DOWN : XKB_KEY_UP);
+        SendModifiers(keyboard);
+        return events;
+    }
+    // The user switches to the keymap's layout of that index.
+    void SwitchLayout(WaylandKeyboard& keyboard, xkb_layout_index_t layout) {
+        xkb_state_update_mask(state_, 0, 0, 0, 0, 0, layout);
         SendModifiers(keyboard);
     }
     void SendModifiers(WaylandKeyboard& keyboard) const {
@@ -65,7 +76,27 @@ std::unique_ptr<WaylandKeyboard> KeyboardOf(const Compositor& compositor) {
     return keyboard;
 }
 
+// The one event a key's press or release sends, if it sends exactly one.
+std::optional<InputEvent> Single(const std::vector<InputEvent>& events) {
+    if (events.size() != 1) return std::nullopt;
+    return events[0];
+}
+
+std::optional<InputEvent> Press(WaylandKeyboard& keyboard, uint32_t key, uint64_t now = 0) {
+    std::vector<InputEvent> events;
+    keyboard.Key(key, true, now, kWindow, events);
+    return Single(events);
+}
+
+std::optional<InputEvent> RepeatAt(WaylandKeyboard& keyboard, uint64_t now) {
+    std::vector<InputEvent> events;
+    keyboard.Repeat(now, kWindow, events);
+    return Single(events);
+}
+
 TEST(WaylandKeyboard, KeysTypeWhatTheLayoutGivesWithTheModifiersTheCompositorReports) {
+    // The modifiers Windows is told are held.
+    enum Held { kNone = 0, kShift = 1, kControl = 2, kAlt = 4, kCapsLock = 8 };
     struct Case {
         const char* what;
         const char* layout;
@@ -75,29 +106,45 @@ TEST(WaylandKeyboard, KeysTypeWhatTheLayoutGivesWithTheModifiersTheCompositorRep
         UINT virtualKey;
         BYTE scanCode;
         std::optional<char32_t> character;  // not checked where the shared keysym table decides
-        bool shift, control, alt, capsLock;
+        int modifiers;
+        bool dead = false;
     };
     const Case cases[] = {
-        {"plain T", "us", {}, {}, KEY_T, 'T', 0x14, U't', false, false, false, false},
-        {"Shift+T", "us", {KEY_LEFTSHIFT}, {}, KEY_T, 'T', 0x14, U'T', true, false, false, false},
-        {"Caps Lock on", "us", {}, {KEY_CAPSLOCK}, KEY_T, 'T', 0x14, U'T', false, false, false, true},
-        {"Ctrl+T", "us", {KEY_LEFTCTRL}, {}, KEY_T, 'T', 0x14, U't', false, true, false, false},
-        {"Alt+T", "us", {KEY_LEFTALT}, {}, KEY_T, 'T', 0x14, U't', false, false, true, false},
-        {"German Shift+2", "de", {KEY_LEFTSHIFT}, {}, KEY_2, '2', 0x03, U'"', true, false, false, false},
-        {"German AltGr+Q", "de", {KEY_RIGHTALT}, {}, KEY_Q, 'Q', 0x10, U'@', false, false, false, false},
-        {"numpad 1 with NumLock",
+        {"plain T", "us", {}, {}, KEY_T, 'T', 0x14, U't', kNone},
+        {"Shift+T", "us", {KEY_LEFTSHIFT}, {}, KEY_T, 'T', 0x14, U'T', kShift},
+        {"Caps Lock on", "us", {}, {KEY_CAPSLOCK}, KEY_T, 'T', 0x14, U'T', kCapsLock},
+        {"Ctrl+T", "us", {KEY_LEFTCTRL}, {}, KEY_T, 'T', 0x14, U't', kControl},
+        {"Alt+T", "us", {KEY_LEFTALT}, {}, KEY_T, 'T', 0x14, U't', kAlt},
+        {"Ctrl+Alt+T: no third level",
          "us",
+         {KEY_LEFTCTRL, KEY_LEFTALT},
          {},
-         {KEY_NUMLOCK},
-         KEY_KP1,
-         VK_NUMPAD0 + 1,
-         0x4F,
+         KEY_T,
+         'T',
+         0x14,
+         0,
+         kControl | kAlt},
+        {"German ß", "de", {}, {}, KEY_MINUS, VK_OEM_4, 0x0C, U'ß', kNone},
+        {"German ü", "de", {}, {}, KEY_LEFTBRACE, VK_OEM_1, 0x1A, U'ü', kNone},
+        {"German z at the US Y", "de", {}, {}, KEY_Y, 'Z', 0x15, U'z', kNone},
+        {"German y at the US Z", "de", {}, {}, KEY_Z, 'Y', 0x2C, U'y', kNone},
+        {"German Shift+2", "de", {KEY_LEFTSHIFT}, {}, KEY_2, '2', 0x03, U'"', kShift},
+        {"German AltGr+Q", "de", {KEY_RIGHTALT}, {}, KEY_Q, 'Q', 0x10, U'@', kControl | kAlt},
+        {"German Ctrl+Alt+Q", "de", {KEY_LEFTCTRL, KEY_LEFTALT}, {}, KEY_Q, 'Q', 0x10, U'@', kControl | kAlt},
+        {"German Shift+AltGr+Q: no third level of its own",
+         "de",
+         {KEY_LEFTSHIFT, KEY_RIGHTALT},
          {},
-         false,
-         false,
-         false,
-         false},
-        {"numpad 1 without NumLock", "us", {}, {}, KEY_KP1, VK_END, 0x4F, {}, false, false, false, false},
+         KEY_Q,
+         'Q',
+         0x10,
+         {},
+         kShift | kControl | kAlt},
+        {"German AltGr+E", "de", {KEY_RIGHTALT}, {}, KEY_E, 'E', 0x12, U'€', kControl | kAlt},
+        {"German dead acute", "de", {}, {}, KEY_EQUAL, VK_OEM_6, 0x0D, U'\u00b4', kNone, true},
+        {"German dead circumflex", "de", {}, {}, KEY_GRAVE, VK_OEM_5, 0x29, U'^', kNone, true},
+        {"numpad 1 with NumLock", "us", {}, {KEY_NUMLOCK}, KEY_KP1, VK_NUMPAD0 + 1, 0x4F, {}, kNone},
+        {"numpad 1 without NumLock", "us", {}, {}, KEY_KP1, VK_END, 0x4F, {}, kNone},
     };
     for (const Case& c : cases) {
         Compositor compositor(c.layout);
@@ -107,19 +154,103 @@ TEST(WaylandKeyboard, KeysTypeWhatTheLayoutGivesWithTheModifiersTheCompositorRep
             compositor.Key(*keyboard, key, false);
         }
         for (uint32_t key : c.held) compositor.Key(*keyboard, key, true);
-        std::optional<InputEvent> input = keyboard->Key(c.key, true, 0);
+        std::optional<InputEvent> input = Press(*keyboard, c.key);
         ASSERT_TRUE(input) << c.what;
+        EXPECT_EQ(input->window, kWindow) << c.what;
         EXPECT_EQ(input->virtualKey, c.virtualKey) << c.what;
         EXPECT_EQ(input->scanCode, c.scanCode) << c.what;
         if (c.character) {
             EXPECT_EQ(uint32_t(input->character), uint32_t(*c.character)) << c.what;
         }
+        EXPECT_EQ(input->dead, c.dead) << c.what;
         EXPECT_FALSE(input->repeat) << c.what;
         ASSERT_TRUE(input->server) << c.what;
-        EXPECT_EQ(input->server->shift, c.shift) << c.what;
-        EXPECT_EQ(input->server->control, c.control) << c.what;
-        EXPECT_EQ(input->server->alt, c.alt) << c.what;
-        EXPECT_EQ(input->server->capsLockOn, c.capsLock) << c.what;
+        EXPECT_EQ(input->server->shift, (c.modifiers & kShift) != 0) << c.what;
+        EXPECT_EQ(input->server->control, (c.modifiers & kControl) != 0) << c.what;
+        EXPECT_EQ(input->server->alt, (c.modifiers & kAlt) != 0) << c.what;
+        EXPECT_EQ(input->server->capsLockOn, (c.modifiers & kCapsLock) != 0) << c.what;
+    }
+}
+
+// The keymap's layout the user switched to names the keys, not its first one.
+TEST(WaylandKeyboard, KeysFollowALayoutSwitchedToWhileRunning) {
+    Compositor compositor("de,us");
+    auto keyboard = KeyboardOf(compositor);
+    std::optional<InputEvent> german = Press(*keyboard, KEY_MINUS);
+    ASSERT_TRUE(german);
+    EXPECT_EQ(german->virtualKey, UINT(VK_OEM_4));
+    compositor.Key(*keyboard, KEY_MINUS, false);
+
+    compositor.SwitchLayout(*keyboard, 1);
+    std::optional<InputEvent> us = Press(*keyboard, KEY_MINUS);
+    ASSERT_TRUE(us);
+    EXPECT_EQ(us->virtualKey, UINT(VK_OEM_MINUS));
+    EXPECT_EQ(uint32_t(us->character), uint32_t(U'-'));
+    compositor.Key(*keyboard, KEY_MINUS, false);
+    std::optional<InputEvent> z = Press(*keyboard, KEY_Z);
+    ASSERT_TRUE(z);
+    EXPECT_EQ(z->virtualKey, UINT('Z'));
+}
+
+// AltGr is left Ctrl, then right Alt with Ctrl held, both ways; Pause goes down and up at
+// its press, and neither it nor AltGr repeats.
+TEST(WaylandKeyboard, AltGrAndPauseSendTheTransitionsOfAPcKeyboard) {
+    struct Sent {
+        UINT virtualKey;
+        BYTE scanCode;
+        bool extended;
+        bool down;
+        bool control;  // in the server's modifiers
+    };
+    struct Step {
+        uint32_t key;
+        bool down;
+        std::vector<Sent> sent;
+    };
+    struct Case {
+        const char* what;
+        const char* layout;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"AltGr",
+         "de",
+         {{KEY_RIGHTALT, true, {{VK_LCONTROL, 0x1D, false, true, false}, {VK_RMENU, 0x38, true, true, true}}},
+          {KEY_Q, true, {{'Q', 0x10, false, true, true}}},
+          {KEY_Q, false, {{'Q', 0x10, false, false, true}}},
+          {KEY_RIGHTALT,
+           false,
+           {{VK_LCONTROL, 0x1D, false, false, true}, {VK_RMENU, 0x38, true, false, false}}}}},
+        {"Pause",
+         "us",
+         {{KEY_PAUSE, true, {{VK_PAUSE, 0x45, false, true, false}, {VK_PAUSE, 0x45, false, false, false}}},
+          {KEY_PAUSE, false, {}}}},
+    };
+    for (const Case& c : cases) {
+        Compositor compositor(c.layout);
+        auto keyboard = KeyboardOf(compositor);
+        keyboard->SetRepeat(40, 400);
+        for (size_t step = 0; step < c.steps.size(); ++step) {
+            const Step& s = c.steps[step];
+            std::vector<InputEvent> events = compositor.Key(*keyboard, s.key, s.down);
+            ASSERT_EQ(events.size(), s.sent.size()) << c.what << " step " << step;
+            for (size_t i = 0; i < events.size(); ++i) {
+                EXPECT_EQ(events[i].window, kWindow) << c.what << " step " << step << " event " << i;
+                EXPECT_EQ(events[i].virtualKey, s.sent[i].virtualKey)
+                    << c.what << " step " << step << " event " << i;
+                EXPECT_EQ(events[i].scanCode, s.sent[i].scanCode)
+                    << c.what << " step " << step << " event " << i;
+                EXPECT_EQ(events[i].extended, s.sent[i].extended)
+                    << c.what << " step " << step << " event " << i;
+                EXPECT_EQ(events[i].down, s.sent[i].down) << c.what << " step " << step << " event " << i;
+                ASSERT_TRUE(events[i].server) << c.what << " step " << step << " event " << i;
+                EXPECT_EQ(events[i].server->control, s.sent[i].control)
+                    << c.what << " step " << step << " event " << i;
+            }
+            if (s.down && s.key != KEY_Q) {
+                EXPECT_FALSE(keyboard->NextRepeat()) << c.what << " step " << step;
+            }
+        }
     }
 }
 
@@ -128,13 +259,13 @@ TEST(WaylandKeyboard, AKeyAfterALostAltReleaseCarriesTheCompositorsModifiers) {
     Compositor compositor("us");
     auto keyboard = KeyboardOf(compositor);
     compositor.Key(*keyboard, KEY_LEFTALT, true);
-    std::optional<InputEvent> withAlt = keyboard->Key(KEY_F4, true, 0);
+    std::optional<InputEvent> withAlt = Press(*keyboard, KEY_F4);
     ASSERT_TRUE(withAlt && withAlt->server);
     EXPECT_TRUE(withAlt->server->alt);
-    keyboard->Key(KEY_F4, false, 0);
+    compositor.Key(*keyboard, KEY_F4, false);
 
     compositor.Forget(*keyboard);
-    std::optional<InputEvent> plain = keyboard->Key(KEY_F4, true, 0);
+    std::optional<InputEvent> plain = Press(*keyboard, KEY_F4);
     ASSERT_TRUE(plain && plain->server);
     EXPECT_EQ(plain->virtualKey, UINT(VK_F4));
     EXPECT_FALSE(plain->server->alt);
@@ -146,8 +277,8 @@ TEST(WaylandKeyboard, AHeldKeyRepeatsAtTheCompositorsRateAfterItsDelayAndNeverIn
     keyboard->SetRepeat(40, 400);
     compositor.Key(*keyboard, KEY_T, true, 1000);
     EXPECT_EQ(keyboard->NextRepeat(), std::optional<uint64_t>(1400));
-    EXPECT_FALSE(keyboard->Repeat(1399));
-    std::optional<InputEvent> first = keyboard->Repeat(1400);
+    EXPECT_FALSE(RepeatAt(*keyboard, 1399));
+    std::optional<InputEvent> first = RepeatAt(*keyboard, 1400);
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->repeat);
     EXPECT_TRUE(first->down);
@@ -155,12 +286,12 @@ TEST(WaylandKeyboard, AHeldKeyRepeatsAtTheCompositorsRateAfterItsDelayAndNeverIn
     EXPECT_EQ(uint32_t(first->character), uint32_t(U't'));
     EXPECT_EQ(keyboard->NextRepeat(), std::optional<uint64_t>(1425));
     // A caller that comes late gets one repeat, and the next a period later.
-    EXPECT_TRUE(keyboard->Repeat(5000));
-    EXPECT_FALSE(keyboard->Repeat(5000));
+    EXPECT_TRUE(RepeatAt(*keyboard, 5000));
+    EXPECT_FALSE(RepeatAt(*keyboard, 5000));
     EXPECT_EQ(keyboard->NextRepeat(), std::optional<uint64_t>(5025));
     // Shift does not repeat, and the letter held goes on repeating under it.
     compositor.Key(*keyboard, KEY_LEFTSHIFT, true, 5010);
-    std::optional<InputEvent> shifted = keyboard->Repeat(5025);
+    std::optional<InputEvent> shifted = RepeatAt(*keyboard, 5025);
     ASSERT_TRUE(shifted);
     EXPECT_EQ(uint32_t(shifted->character), uint32_t(U'T'));
     compositor.Key(*keyboard, KEY_T, false, 5030);
@@ -176,12 +307,12 @@ TEST(WaylandKeyboard, AHeldKeyRepeatsAtTheCompositorsRateAfterItsDelayAndNeverIn
     };
     for (const Stop& s : stops) {
         keyboard->SetRepeat(40, 400);
-        keyboard->Key(KEY_T, true, 6000);
+        Press(*keyboard, KEY_T, 6000);
         ASSERT_TRUE(keyboard->NextRepeat()) << s.what;
         s.stop(*keyboard);
         EXPECT_FALSE(keyboard->NextRepeat()) << s.what;
-        EXPECT_FALSE(keyboard->Repeat(100000)) << s.what;
-        keyboard->Key(KEY_T, false, 6000);
+        EXPECT_FALSE(RepeatAt(*keyboard, 100000)) << s.what;
+        compositor.Key(*keyboard, KEY_T, false, 6000);
     }
 }
 
@@ -197,19 +328,27 @@ TEST(WaylandKeyboard, TheFocusComesWithTheKeysHeldAndCapsLock) {
     EXPECT_EQ(enter.held.count(), 3u);
     EXPECT_TRUE(enter.capsLockOn);
     EXPECT_EQ(keyboard->Leave().kind, InputEvent::Kind::FocusLost);
+
+    // Held keys are named by the layout, as their releases will be.
+    Compositor german("de");
+    auto germanKeyboard = KeyboardOf(german);
+    InputEvent germanEnter = germanKeyboard->Enter({KEY_Z, KEY_MINUS});
+    EXPECT_TRUE(germanEnter.held.test('Y'));
+    EXPECT_TRUE(germanEnter.held.test(VK_OEM_4));
+    EXPECT_EQ(germanEnter.held.count(), 2u);
 }
 
 TEST(WaylandKeyboard, AKeymapThatIsNoneIsRefusedAndKeysWithoutOneAreDropped) {
     WaylandKeyboard keyboard;
     EXPECT_FALSE(keyboard.SetKeymap("not a keymap"));
-    EXPECT_FALSE(keyboard.Key(KEY_T, true, 0));
+    EXPECT_FALSE(Press(keyboard, KEY_T));
     EXPECT_EQ(keyboard.Enter({KEY_T}).held.count(), 0u);
     keyboard.Modifiers(1, 0, 0, 0);
 
     Compositor compositor("us");
     ASSERT_TRUE(keyboard.SetKeymap(compositor.Keymap()));
     EXPECT_FALSE(keyboard.SetKeymap(""));
-    std::optional<InputEvent> kept = keyboard.Key(KEY_T, true, 0);
+    std::optional<InputEvent> kept = Press(keyboard, KEY_T);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->virtualKey, UINT('T'));
 }
