@@ -15,9 +15,9 @@ namespace {
 
 using HeadlessDisplayTest = WindowSystemTest;
 
-// A paint handler that fills what it is asked to paint.
-void PaintWithBrush(COLORREF color) {
-    SetHandler([color](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+// A paint handler that fills what it is asked to paint with the colour `color` holds then.
+void PaintWithBrush(const COLORREF& color) {
+    SetHandler([&color](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
         if (message != WM_PAINT) return std::nullopt;
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
@@ -83,7 +83,8 @@ TEST_F(HeadlessDisplayTest, AContinuouslyRepaintedWindowPaintsManyTimesPerRefres
 }
 
 TEST_F(HeadlessDisplayTest, OnlyTheRectangleDrawnIsPresented) {
-    PaintWithBrush(RGB(9, 99, 199));
+    const COLORREF color = RGB(9, 99, 199);
+    PaintWithBrush(color);
     HWND window = CreateTestDialog();
     Repaint(window);
     PresentPending();
@@ -100,16 +101,7 @@ TEST_F(HeadlessDisplayTest, OnlyTheRectangleDrawnIsPresented) {
 
 TEST_F(HeadlessDisplayTest, AMinimisedWindowPaintsOnButShowsItsLastPictureOnlyWhenRestored) {
     COLORREF color = RGB(1, 2, 3);
-    SetHandler([&color](HWND window, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
-        if (message != WM_PAINT) return std::nullopt;
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        HBRUSH brush = CreateSolidBrush(color);
-        FillRect(dc, &paint.rcPaint, brush);
-        DeleteObject(brush);
-        EndPaint(window, &paint);
-        return 0;
-    });
+    PaintWithBrush(color);
     HWND window = CreateTestDialog();
     Repaint(window);
     PresentPending();

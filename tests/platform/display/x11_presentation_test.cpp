@@ -47,19 +47,17 @@ TEST(X11Presentation, OnlyTheRowsThatChangedGoOut) {
         PutImageRecord record(display.Name());
         ASSERT_TRUE(record.Ok());
         // Every paint redraws the whole window; only rows 100 to 109 come out different.
-        Child probe = StartProbe(display, "--band");
-        Reaper reaper{probe};
-        unsigned long window = ProbeWindow(display);
-        ASSERT_NE(window, 0u);
-        SettleAfterFirstPicture(record, window);
+        RunningProbe probe(display, "--band");
+        ASSERT_NE(probe.window, 0u);
+        SettleAfterFirstPicture(record, probe.window);
 
         std::this_thread::sleep_for(500ms);
-        std::vector<PutImage> puts = record.Take(window);
+        std::vector<PutImage> puts = record.Take(probe.window);
         EXPECT_GE(puts.size(), 5u) << "the band changes at every paint";
         for (const PutImage& put : puts)
             EXPECT_TRUE(put.y >= 100 && put.y + put.height <= 110) << Describe(puts);
         // Nothing said on the way, by the program or a library (Xlib about the extension).
-        ASSERT_TRUE(SendCloseRequest(display.Name(), window));
+        ASSERT_TRUE(SendCloseRequest(display.Name(), probe.window));
         EXPECT_EQ(WaitFor(probe.pid), 0);
         EXPECT_EQ(ReadAll(probe.err), "");
     }
@@ -74,22 +72,20 @@ TEST(X11Presentation, ACoveredWindowGetsNothingAndTheUncoveredOneItsWholePicture
         ASSERT_TRUE(display.Running());
         PutImageRecord record(display.Name());
         ASSERT_TRUE(record.Ok());
-        Child probe = StartProbe(display, option);
-        Reaper reaper{probe};
-        unsigned long window = ProbeWindow(display);
-        ASSERT_NE(window, 0u);
-        SettleAfterFirstPicture(record, window);
+        RunningProbe probe(display, option);
+        ASSERT_NE(probe.window, 0u);
+        SettleAfterFirstPicture(record, probe.window);
 
         bool covered = false;
         std::thread cover([&] { covered = CoverAndUncoverScreen(display.Name(), 800ms); });
         std::this_thread::sleep_for(300ms);
-        record.Take(window);
+        record.Take(probe.window);
         std::this_thread::sleep_for(300ms);
-        std::vector<PutImage> puts = record.Take(window);
+        std::vector<PutImage> puts = record.Take(probe.window);
         cover.join();
         ASSERT_TRUE(covered);
         EXPECT_TRUE(puts.empty()) << Describe(puts);
-        EXPECT_TRUE(record.WaitForWhole(window, kWidth, kHeight, 2s));
+        EXPECT_TRUE(record.WaitForWhole(probe.window, kWidth, kHeight, 2s));
     }
 }
 
@@ -103,22 +99,20 @@ TEST(X11Presentation, AMinimisedWindowGetsNothingAndTheRestoredOneItsWholePictur
         ASSERT_TRUE(display.StartWindowManager());
         PutImageRecord record(display.Name());
         ASSERT_TRUE(record.Ok());
-        Child probe = StartProbe(display, option);
-        Reaper reaper{probe};
-        unsigned long window = ProbeWindow(display);
-        ASSERT_NE(window, 0u);
-        std::string id = std::to_string(window);
-        SettleAfterFirstPicture(record, window);
+        RunningProbe probe(display, option);
+        ASSERT_NE(probe.window, 0u);
+        std::string id = std::to_string(probe.window);
+        SettleAfterFirstPicture(record, probe.window);
 
         display.Run("xdotool windowminimize --sync " + id);
         std::this_thread::sleep_for(300ms);
-        record.Take(window);
+        record.Take(probe.window);
         std::this_thread::sleep_for(500ms);
-        std::vector<PutImage> puts = record.Take(window);
+        std::vector<PutImage> puts = record.Take(probe.window);
         EXPECT_TRUE(puts.empty()) << Describe(puts);
 
         display.Run("xdotool windowactivate --sync " + id);
-        EXPECT_TRUE(record.WaitForWhole(window, kWidth, kHeight, 2s));
+        EXPECT_TRUE(record.WaitForWhole(probe.window, kWidth, kHeight, 2s));
     }
 }
 
@@ -139,21 +133,19 @@ TEST(X11Presentation, PresentsFollowTheRefreshRateWhileTheProgramRuns) {
     ASSERT_TRUE(display.Running());
     PutImageRecord record(display.Name());
     ASSERT_TRUE(record.Ok());
-    Child probe = StartProbe(display);
-    Reaper reaper{probe};
-    unsigned long window = ProbeWindow(display);
-    ASSERT_NE(window, 0u);
-    SettleAfterFirstPicture(record, window);
+    RunningProbe probe(display);
+    ASSERT_NE(probe.window, 0u);
+    SettleAfterFirstPicture(record, probe.window);
 
     ASSERT_TRUE(SetRefreshRate(display.Name(), 120));
     std::this_thread::sleep_for(1500ms);
     ASSERT_TRUE(SetRefreshRate(display.Name(), 20));
-    size_t puts = PutsInASecond(record, window, 200ms);
+    size_t puts = PutsInASecond(record, probe.window, 200ms);
     EXPECT_LE(puts, 22u) << "20 Hz";
     EXPECT_GE(puts, 8u) << "20 Hz, after 120 Hz";
 
     ASSERT_TRUE(SetRefreshRate(display.Name(), 120));
-    puts = PutsInASecond(record, window, 200ms);
+    puts = PutsInASecond(record, probe.window, 200ms);
     EXPECT_LE(puts, 125u) << "120 Hz, a mode the screen had";
     EXPECT_GT(puts, 22u) << "120 Hz, a mode the screen had";
 }

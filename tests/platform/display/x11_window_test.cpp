@@ -23,11 +23,9 @@ using namespace xtest;
 TEST(X11Window, TheWindowHasTheClientSizeTitleIconAndTakesKeysAndCloseRequests) {
     VirtualDisplay display;
     ASSERT_TRUE(display.Running());
-    Child probe = StartProbe(display);
-    Reaper reaper{probe};
-    unsigned long window = ProbeWindow(display);
-    ASSERT_NE(window, 0u);
-    std::string id = std::to_string(window);
+    RunningProbe probe(display);
+    ASSERT_NE(probe.window, 0u);
+    std::string id = std::to_string(probe.window);
 
     std::string geometry = display.Run("xwininfo -id " + id);
     EXPECT_NE(geometry.find("Width: 486"), std::string::npos) << geometry;
@@ -83,7 +81,7 @@ TEST(X11Window, TheWindowHasTheClientSizeTitleIconAndTakesKeysAndCloseRequests) 
     }
     EXPECT_EQ(seen, expected);
 
-    ASSERT_TRUE(SendCloseRequest(display.Name(), window));
+    ASSERT_TRUE(SendCloseRequest(display.Name(), probe.window));
     EXPECT_EQ(ReadLine(probe.out), "syscommand 0xf060 0x0");
     unsigned long long paints = 0, milliseconds = 0;
     std::string summary = ReadLine(probe.out);
@@ -103,21 +101,19 @@ struct Origin {
 TEST(X11Window, APlainF4AfterAltWasReleasedElsewhereClosesNothing) {
     VirtualDisplay display;
     ASSERT_TRUE(display.Running());
-    Child probe = StartProbe(display, "--idle");
-    Reaper reaper{probe};
-    unsigned long window = ProbeWindow(display);
-    ASSERT_NE(window, 0u);
-    std::string id = std::to_string(window);
+    RunningProbe probe(display, "--idle");
+    ASSERT_NE(probe.window, 0u);
+    std::string id = std::to_string(probe.window);
     std::string root = display.Run("xdotool search --maxdepth 0 --name ''");
     root = root.substr(0, root.find('\n'));
     ASSERT_FALSE(root.empty());
-    // The pointer off the window, so the root focus sends the release nowhere near it.
+    // The pointer off the probe.window, so the root focus sends the release nowhere near it.
     display.Run("xdotool mousemove 0 0 windowfocus --sync " + id + " keydown alt windowfocus " + root +
                 " sleep 0.2 keyup alt windowfocus --sync " + id + " sleep 0.2 key F4");
     EXPECT_EQ(ReadLine(probe.out), "syskeydown 0x12 0x20380001");
     EXPECT_EQ(ReadLine(probe.out), "keydown 0x73 0x3e0001");
     EXPECT_EQ(ReadLine(probe.out), "keyup 0x73 0xc03e0001");
-    ASSERT_TRUE(SendCloseRequest(display.Name(), window));
+    ASSERT_TRUE(SendCloseRequest(display.Name(), probe.window));
     EXPECT_EQ(ReadLine(probe.out), "syscommand 0xf060 0x0");
     EXPECT_EQ(WaitFor(probe.pid), 0);
 }
@@ -136,11 +132,9 @@ TEST(X11Window, UnderAWindowManagerTheWholeFrameIsCentred) {
     VirtualDisplay display;
     ASSERT_TRUE(display.Running());
     ASSERT_TRUE(display.StartWindowManager());
-    Child probe = StartProbe(display, "--idle");
-    Reaper reaper{probe};
-    unsigned long window = ProbeWindow(display);
-    ASSERT_NE(window, 0u);
-    std::string id = std::to_string(window);
+    RunningProbe probe(display, "--idle");
+    ASSERT_NE(probe.window, 0u);
+    std::string id = std::to_string(probe.window);
     long left = 0, right = 0, top = 0, bottom = 0;
     std::string extents = display.Run("xprop -id " + id + " _NET_FRAME_EXTENTS");
     ASSERT_EQ(std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %ld, %ld, %ld, %ld", &left, &right,
@@ -163,11 +157,9 @@ TEST(X11Window, UnderAWindowManagerTheWholeFrameIsCentred) {
 TEST(X11Window, AWindowDestroyedByAnotherClientEndsTheProgramWithOneLineAndExitCodeOne) {
     VirtualDisplay display;
     ASSERT_TRUE(display.Running());
-    Child probe = StartProbe(display);
-    Reaper reaper{probe};
-    unsigned long window = ProbeWindow(display);
-    ASSERT_NE(window, 0u);
-    display.Run("xdotool windowclose " + std::to_string(window));
+    RunningProbe probe(display);
+    ASSERT_NE(probe.window, 0u);
+    display.Run("xdotool windowclose " + std::to_string(probe.window));
     EXPECT_EQ(WaitFor(probe.pid), 1);
     // The request that meets the missing window may be a window's (BadWindow) or a
     // drawing's (BadDrawable): either is one line naming it.

@@ -64,4 +64,12 @@ Child StartProbe(const VirtualDisplay& display, const char* option = nullptr);
 // Its window's X id once it has its title, 0 when none comes within 5 s.
 unsigned long ProbeWindow(const VirtualDisplay& display);
 
+// The probe started, its window found (0 when none came) and the probe ended with the scope.
+struct RunningProbe : Child {
+    explicit RunningProbe(const VirtualDisplay& display, const char* option = nullptr)
+        : Child(StartProbe(display, option)), window(ProbeWindow(display)) {}
+    Reaper reaper{*this};
+    unsigned long window;
+};
+
 }  // namespace xtest
