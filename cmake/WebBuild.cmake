@@ -28,6 +28,19 @@ block()
     set_directory_properties(PROPERTIES COMPILE_OPTIONS "")
     add_subdirectory(${STARFIELD_FREETYPE_SOURCE} freetype EXCLUDE_FROM_ALL SYSTEM)
 endblock()
+# Bulk memory: a copy or fill of unknown size compiles to WebAssembly's own memory.copy and
+# memory.fill. Without it every copy of 512 bytes or more (each row a blit copies) is a call
+# out to JavaScript, and fills are a byte loop. (Set after FreeType's block, which empties
+# this directory's options.)
+add_compile_options(-mbulk-memory)
+add_link_options(-mbulk-memory)
+target_compile_options(freetype PRIVATE -mbulk-memory)
+# With bulk memory the compiler keeps thread-local storage, which the linker allows only with
+# atomics and so shared memory; the one thread-local, the last error, compiles without it and
+# becomes a plain variable, as every thread-local does in a build without threads.
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL set_source_files_properties
+    ${CMAKE_SOURCE_DIR}/platform/kernel/last_error.cpp DIRECTORY ${CMAKE_SOURCE_DIR}/platform/kernel
+    PROPERTIES COMPILE_OPTIONS -mno-bulk-memory)
 # Only the modules that load and draw TrueType outlines are registered; the linker drops the
 # drivers nothing names (Type 1, CFF, bitmap formats, SDF, SVG).
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/freetype-modules/starfield-freetype-modules.h CONTENT

@@ -94,7 +94,7 @@ EM_JS(int, web_display_open, (), {
         canvas, context: canvas.getContext('2d', {alpha: false}),
         events: [], wake: null, capsLockOn: false, layout: null, deadPending: null,
         pixels: 0, width: 0, height: 0,
-        dirty: null, scheduled: false, stale: false,
+        dirty: null, scheduled: false, stale: false, afterFrameThen: null,
         presented: 0, shownFrame: 0, picture: 0, shownPicture: 0,
     };
     // Records: [kind, virtual key, flags, character]; kinds as InputEvent::Kind, flags as
@@ -219,6 +219,18 @@ EM_JS(int, web_display_open, (), {
         ratioQuery.addEventListener('change', onRatio);
         display.fit();
     };
+    // `then` runs in the first task after the next animation frame's paint: a message posted
+    // from inside the frame, which no timer clamping delays.
+    const afterFrame = new MessageChannel();
+    afterFrame.port1.onmessage = () => {
+        const then = display.afterFrameThen;
+        display.afterFrameThen = null;
+        if (then) then();
+    };
+    display.afterPaint = (then) => {
+        display.afterFrameThen = then;
+        requestAnimationFrame(() => afterFrame.port2.postMessage(0));
+    };
     display.requestClose = () => push([1, 0, 0, 0]);
     display.close = () => {
         canvas.removeEventListener('keydown', onKey);
@@ -229,6 +241,7 @@ EM_JS(int, web_display_open, (), {
         window.removeEventListener('resize', display.fit);
         if (ratioQuery) ratioQuery.removeEventListener('change', onRatio);
         display.requestClose = () => {};
+        afterFrame.port1.close();
     };
     canvas.addEventListener('keydown', onKey);
     canvas.addEventListener('keyup', onKey);
@@ -307,11 +320,13 @@ EM_JS(int, web_display_take_input, (int* records, int capacity), {
     return count;
 });
 
-// Lets the page run until its next animation frame has begun: the browser handles input and
-// draws the last present there. A hidden page gets no animation frames, so it gets a turn
-// of the event loop instead.
+// Lets the page run through its next animation frame: the browser handles input, draws the
+// last present and paints, and the thread goes on in the task after the paint. Going on
+// inside the animation frame would hold its paint back by the thread's whole turn, and a
+// present made in that turn would miss the frame it was made for. A hidden page gets no
+// animation frames, so it gets a turn of the event loop instead.
 EM_ASYNC_JS(void, web_display_yield, (), {
-    await new Promise((resolve) => document.hidden ? setTimeout(resolve, 0) : requestAnimationFrame(() => resolve()));
+    await new Promise((resolve) => document.hidden ? setTimeout(resolve, 0) : Module.starfieldDisplay.afterPaint(resolve));
 });
 
 // Returns when input arrives or after `milliseconds` (no limit when negative).
