@@ -18,10 +18,12 @@
 // Module.onWindowIcon, and its close button calls Module.starfieldDisplay.requestClose(),
 // which arrives as a close request. Where the thread would wait, it yields to the browser
 // (Asyncify) until a key arrives or the wait's deadline passes; a thread that never waits
-// yields at its first poll in each animation frame, so the page stays responsive while the
+// yields at its first poll after a refresh interval and goes on after the next animation
+// frame's paint, so the page stays responsive and paints each frame on time while the
 // program runs free.
 // The page reads Module.starfieldDisplay.presented (presents handed over), .shownFrame (the
-// present the canvas shows) and .shownPicture (the window's paint it shows) to tell what it sees.
+// present the canvas shows), .shownPicture (the window's paint it shows) and .turns (the times
+// the thread went on after giving the page its turn) to tell what it sees.
 // Limitations: one canvas, so only the window shown last is drawn; no mouse input; the
 // browser tells no refresh rate, so presents are paced at 60 Hz; the keys held when the
 // canvas gains the focus are unknown (none are taken as held); a dead key's own character
@@ -29,6 +31,7 @@
 // elsewhere the key after it brings what the browser composed.
 // Dependencies: emscripten (EM_JS, Asyncify), a browser with canvas 2D.
 #include <emscripten.h>
+#include <wasm_simd128.h>
 
 #include <algorithm>
 #include <map>
@@ -95,7 +98,7 @@ EM_JS(int, web_display_open, (), {
         events: [], wake: null, capsLockOn: false, layout: null, deadPending: null,
         pixels: 0, width: 0, height: 0,
         dirty: null, scheduled: false, stale: false, afterFrameThen: null,
-        presented: 0, shownFrame: 0, picture: 0, shownPicture: 0,
+        presented: 0, shownFrame: 0, picture: 0, shownPicture: 0, turns: 0,
     };
     // Records: [kind, virtual key, flags, character]; kinds as InputEvent::Kind, flags as
     // kDown and the rest in web_display.cpp.
@@ -327,6 +330,7 @@ EM_JS(int, web_display_take_input, (int* records, int capacity), {
 // animation frames, so it gets a turn of the event loop instead.
 EM_ASYNC_JS(void, web_display_yield, (), {
     await new Promise((resolve) => document.hidden ? setTimeout(resolve, 0) : Module.starfieldDisplay.afterPaint(resolve));
+    Module.starfieldDisplay.turns++;
 });
 
 // Returns when input arrives or after `milliseconds` (no limit when negative).
@@ -341,6 +345,7 @@ EM_ASYNC_JS(void, web_display_wait, (double milliseconds), {
             resolve();
         };
     });
+    display.turns++;
 });
 // clang-format on
 
@@ -355,6 +360,21 @@ constexpr int kDown = 1, kRepeat = 2, kModifiersKnown = 4, kShift = 8, kControl 
               kCapsLock = 128, kDead = 256;
 constexpr int kRecordWords = 4;
 constexpr uint32_t kRefreshHz = 60;
+
+uint32_t ToCanvasBytes(uint32_t p) { return 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF); }
+
+// XRGB words become the canvas's R, G, B, A bytes, four pixels to a vector: a present of the
+// whole client area converts every pixel of it.
+__attribute__((target("simd128"))) void ToCanvasBytes(const uint32_t* from, uint32_t* to, size_t count) {
+    const v128_t opaque = wasm_i32x4_splat(int32_t(0xFF000000u));
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        v128_t words = wasm_v128_load(from + i);
+        v128_t bytes = wasm_i8x16_shuffle(words, words, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+        wasm_v128_store(to + i, wasm_v128_or(bytes, opaque));
+    }
+    for (; i < count; ++i) to[i] = ToCanvasBytes(from[i]);
+}
 
 struct WebWindow {
     int32_t width = 0;
@@ -419,15 +439,9 @@ public:
         RECT rect{std::max<LONG>(changed.left, 0), std::max<LONG>(changed.top, 0),
                   std::min<LONG>(changed.right, client.width), std::min<LONG>(changed.bottom, client.height)};
         if (rect.left >= rect.right || rect.top >= rect.bottom) return;
-        // XRGB words become the canvas's R, G, B, A bytes.
-        for (LONG y = rect.top; y < rect.bottom; ++y) {
-            const uint32_t* from = client.Row(y);
-            uint32_t* to = pixels_.data() + size_t(y) * size_t(client.width);
-            for (LONG x = rect.left; x < rect.right; ++x) {
-                uint32_t p = from[x];
-                to[x] = 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
-            }
-        }
+        for (LONG y = rect.top; y < rect.bottom; ++y)
+            ToCanvasBytes(client.Row(y) + rect.left, pixels_.data() + size_t(y) * size_t(client.width) + rect.left,
+                          size_t(rect.right - rect.left));
         web_display_hand_over(reinterpret_cast<const uint8_t*>(pixels_.data()), client.width, client.height,
                               rect.left, rect.top, rect.right, rect.bottom, double(picture));
     }

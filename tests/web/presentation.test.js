@@ -159,3 +159,51 @@ test('presents within one animation frame are merged into one draw of the latest
         await page.close();
     }
 });
+
+// The page's own callback runs first in every animation frame and posts a message, which
+// runs in the first task after that frame's paint. The program's turn comes after it: a
+// program that runs inside the frame instead holds the paint back by its whole turn, and
+// presents more before the message runs.
+function logFramesAndTheirPaints() {
+    window.frameLog = [];
+    const display = () => typeof StarfieldPage !== 'undefined' && StarfieldPage.module &&
+                          StarfieldPage.module.starfieldDisplay;
+    const afterPaint = new MessageChannel();
+    let entry = null;
+    afterPaint.port1.onmessage = () => {
+        const d = display();
+        entry.presentedAfter = d ? d.presented : 0;
+        entry.shownAfter = d ? d.shownFrame : 0;
+        window.frameLog.push(entry);
+    };
+    const frame = () => {
+        const d = display();
+        entry = {presentedBefore: d ? d.presented : 0};
+        afterPaint.port2.postMessage(0);
+        requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+}
+
+test('a program that never waits runs between animation frames: each frame paints the last present made before it', async () => {
+    const page = await session.browser.browser.newPage();
+    try {
+        await page.evaluateOnNewDocument(logFramesAndTheirPaints);
+        await page.goto(`${session.server.address}starfield-basic.html?bare`);
+        await page.waitForFunction(() => window.frameLog.filter((f) => f.presentedBefore > 0).length >= 40,
+                                   {timeout: 10000});
+        const frames = (await page.evaluate(() => window.frameLog)).filter((f) => f.presentedBefore > 0);
+        // The first present, made while the program started, is shown by the first frame after it.
+        assert.deepEqual(frames[0], {presentedBefore: frames[0].presentedBefore, presentedAfter: frames[0].presentedBefore,
+                                     shownAfter: frames[0].presentedBefore});
+        const inside = frames.filter((f) => f.presentedAfter !== f.presentedBefore);
+        assert.deepEqual(inside, [], 'frames in which the program presented before the paint');
+        const stale = frames.filter((f) => f.shownAfter !== f.presentedBefore);
+        assert.deepEqual(stale, [], 'frames that painted an older present than the last one');
+        // The program did run, between the frames.
+        const between = frames.filter((f, i) => i > 0 && f.presentedBefore > frames[i - 1].presentedAfter);
+        assert.ok(between.length >= frames.length / 2, `${between.length} of ${frames.length} frames had a new present`);
+    } finally {
+        await page.close();
+    }
+});

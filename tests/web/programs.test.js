@@ -149,7 +149,11 @@ describe('programs with the text overlay', () => {
         });
     }
 
-    test('starfield-modal moves its text at 1000/35 px/s', async () => {
+    // The text moves a pixel a tick of its 35 ms timer, so its speed tells the timer's rate: over
+    // a stretch with the page shown, then one with it hidden (the page told so, as a browser
+    // tells a page in a background tab; its timers are not slowed here), whose moves show when
+    // the page shows again.
+    test('starfield-modal moves its text at 1000/35 px/s, shown and hidden', async () => {
         const page = await open('starfield-modal');
         // The top row of the white text and the moment it was read.
         const sample = () => page.evaluate(() => {
@@ -160,6 +164,12 @@ describe('programs with the text overlay', () => {
                     return {row: Math.floor(i / 4 / canvas.width), at: performance.now()};
             return {row: null, at: performance.now()};
         });
+        const setHidden = (hidden) => page.evaluate((hidden) => {
+            Object.defineProperty(document, 'hidden', {configurable: true, get: () => hidden});
+            Object.defineProperty(document, 'visibilityState', {configurable: true,
+                                                                 get: () => (hidden ? 'hidden' : 'visible')});
+            document.dispatchEvent(new Event('visibilitychange'));
+        }, hidden);
         await page.waitForFunction(() => StarfieldPage.shownFrame() > 0);
         // The text is drawn within the first second; a page that never draws it fails here.
         const deadline = Date.now() + 10000;
@@ -169,10 +179,25 @@ describe('programs with the text overlay', () => {
             await new Promise((resolve) => setTimeout(resolve, 20));
             first = await sample();
         }
-        await new Promise((resolve) => setTimeout(resolve, 3000));
-        const last = await sample();
-        const speed = (first.row - last.row) / ((last.at - first.at) / 1000);
-        assert.ok(Math.abs(speed - 1000 / 35) <= 0.05 * 1000 / 35, `${speed.toFixed(2)} px/s`);
+        const turns = () => page.evaluate(() => StarfieldPage.module.starfieldDisplay.turns);
+        const firstTurns = await turns();
+        await new Promise((resolve) => setTimeout(resolve, 1500));
+        const shown = {...await sample(), turns: await turns()};
+        await setHidden(true);
+        await new Promise((resolve) => setTimeout(resolve, 1500));
+        // Showing the page draws the whole picture at once.
+        await setHidden(false);
+        const hidden = {...await sample(), turns: await turns()};
+        // The thread goes on only when a timer is due (100 + 1000/35 a second) or a present
+        // waits for the refresh (60): a wait that ends early or spins goes on more often.
+        const most = 100 + 1000 / 35 + 60;
+        for (const [stretch, from, to] of [['shown', {...first, turns: firstTurns}, shown], ['hidden', shown, hidden]]) {
+            const seconds = (to.at - from.at) / 1000;
+            const speed = (from.row - to.row) / seconds;
+            assert.ok(Math.abs(speed - 1000 / 35) <= 0.05 * 1000 / 35, `${stretch}: ${speed.toFixed(2)} px/s`);
+            const rate = (to.turns - from.turns) / seconds;
+            assert.ok(rate <= most, `${stretch}: the thread went on ${rate.toFixed(0)} times a second`);
+        }
         await page.close();
     });
 });
