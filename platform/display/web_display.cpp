@@ -29,7 +29,8 @@
 // canvas gains the focus are unknown (none are taken as held); a dead key's own character
 // is known only where the browser has a keyboard layout map (navigator.keyboard), and
 // elsewhere the key after it brings what the browser composed.
-// Dependencies: emscripten (EM_JS, Asyncify), a browser with canvas 2D.
+// Dependencies: emscripten (EM_JS, Asyncify), a browser with canvas 2D and WebAssembly SIMD
+// and bulk memory.
 #include <emscripten.h>
 #include <wasm_simd128.h>
 
