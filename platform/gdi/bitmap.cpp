@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "blit.h"
+
 namespace gdi {
 
 namespace {
@@ -27,7 +29,10 @@ Bitmap::Bitmap(int32_t width, int32_t height, WORD bits)
     type = OBJ_BITMAP;
 }
 
-Bitmap::~Bitmap() { spare = std::move(surface.pixels); }
+Bitmap::~Bitmap() {
+    ForgetDeferredCopy(surface);
+    spare = std::move(surface.pixels);
+}
 
 constinit ObjectTable<Bitmap, Kind::Bitmap> bitmaps;
 

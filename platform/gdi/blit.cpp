@@ -1,6 +1,7 @@
 #include "blit.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "fill.h"
@@ -57,10 +58,10 @@ void CopyArea(const DeviceContext& target, const RECT& area, const Surface& sour
     });
 }
 
-void CopyFrom(const DeviceContext& target, RECT area, const DeviceContext& source, int64_t dx, int64_t dy) {
-    area = PartWithin(area, dx, dy, source.surface->Bounds());
-    if (IsEmptyRect(area)) return;
-    source.surface->Settle();
+// The copy as it always was: every pixel of `area` that the clip lets through.
+void CopyPixels(const DeviceContext& target, const RECT& area, const DeviceContext& source, int64_t dx,
+                int64_t dy) {
+    source.surface->SettleToRead();
     PrepareToDraw(target, area);
     PixelMap map = MapBetween(source, target);
     if (source.surface != target.surface) {
@@ -76,7 +77,119 @@ void CopyFrom(const DeviceContext& target, RECT area, const DeviceContext& sourc
     CopyArea(target, area, snapshot, -int64_t(area.left), -int64_t(area.top), map);
 }
 
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// A whole-bitmap copy onto a bitmap waits until anything uses a surface: a program that
+// refills its back buffer and then keys over it the layer that made it before gets back the
+// pixels the buffer still holds.
+struct DeferredCopy {
+    Surface* target = nullptr;
+    Surface* source = nullptr;
+    int64_t dx = 0, dy = 0;
+    uint64_t result = 0;
+};
+DeferredCopy deferred;
+
+void CopyFrom(const DeviceContext& target, RECT area, const DeviceContext& source, int64_t dx, int64_t dy) {
+    area = PartWithin(area, dx, dy, source.surface->Bounds());
+    if (IsEmptyRect(area)) return;
+    RECT written;
+    bool oneRect = WrittenArea(target, area, written);
+    if (oneRect && IsEmptyRect(written)) return;
+    Surface& to = *target.surface;
+    Surface& from = *source.surface;
+    if (!oneRect || &from == &to || MapBetween(source, target).mode != PixelMap::Mode::Same)
+        return CopyPixels(target, area, source, dx, dy);
+
+    if (deferredCopyTarget) CompleteDeferredCopy();
+    bool whole = SameRect(written, to.Bounds());
+    uint64_t result = NameOfResult(CopyRecipe{CopyRecipe::Kind::Plain, from.content, whole ? 0 : to.content,
+                                              written.left, written.top, written.right, written.bottom, dx,
+                                              dy, 0, from.width, from.height, to.width, to.height});
+    if (to.content == result) return;
+    if (whole && target.IsMemory() && !target.clipped && source.IsMemory()) {
+        deferred = DeferredCopy{&to, &from, dx, dy, result};
+        deferredCopyTarget = &to;
+        return;
+    }
+    CopyPixels(target, area, source, dx, dy);
+    to.content = result;
+}
+
+// Recent recipes with the names of what they made, the last one used first.
+constexpr size_t kRecipes = 16;
+std::array<std::pair<CopyRecipe, uint64_t>, kRecipes> recipes;
+size_t recipeCount = 0;
+
 }  // namespace
+
+uint64_t NameOfResult(const CopyRecipe& recipe) {
+    auto end = recipes.begin() + recipeCount;
+    auto found = std::find_if(recipes.begin(), end, [&](const auto& known) { return known.first == recipe; });
+    std::pair<CopyRecipe, uint64_t> entry{recipe, 0};
+    if (found != end) {
+        entry.second = found->second;
+    } else {
+        entry.second = NewContentName();
+        if (recipeCount < kRecipes) ++recipeCount;
+        found = recipes.begin() + (recipeCount - 1);
+    }
+    std::move_backward(recipes.begin(), found, found + 1);
+    recipes.front() = entry;
+    return entry.second;
+}
+
+bool WrittenArea(const DeviceContext& target, const RECT& area, RECT& written) {
+    RECT inside = IntersectRects(area, target.surface->Bounds());
+    written = RECT{0, 0, 0, 0};
+    if (IsEmptyRect(inside)) return true;
+    if (!target.clipped) {
+        written = inside;
+        return true;
+    }
+    bool found = false;
+    for (const RECT& clip : target.clip.Rects()) {
+        RECT part = IntersectRects(inside, clip);
+        if (IsEmptyRect(part)) continue;
+        if (found) return false;
+        written = part;
+        found = true;
+    }
+    return true;
+}
+
+void CompleteDeferredCopy() {
+    DeferredCopy copy = deferred;
+    deferred = DeferredCopy{};
+    deferredCopyTarget = nullptr;
+    if (!copy.target) return;
+    Surface& to = *copy.target;
+    copy.source->SettleToRead();
+    to.stale = false;
+    for (int32_t y = 0; y < to.height; ++y)
+        std::memcpy(to.Row(y), copy.source->Row(int32_t(y + copy.dy)) + copy.dx,
+                    size_t(to.width) * sizeof(uint32_t));
+    to.content = copy.result;
+}
+
+void ForgetDeferredCopy(const Surface& surface) {
+    if (deferred.target == &surface)
+        DropDeferredCopy(surface);
+    else if (deferred.source == &surface)
+        CompleteDeferredCopy();
+}
+
+uint64_t ContentAfterDeferredCopy(const Surface& surface) {
+    return deferred.target == &surface ? deferred.result : surface.content;
+}
+
+void DropDeferredCopy(const Surface& target) {
+    if (deferred.target != &target) return;
+    deferred = DeferredCopy{};
+    deferredCopyTarget = nullptr;
+}
 
 }  // namespace gdi
 

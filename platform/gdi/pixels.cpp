@@ -6,7 +6,6 @@ namespace gdi {
 namespace {
 
 uint32_t* PixelAt(const DeviceContext& dc, int x, int y) {
-    dc.surface->Settle();
     uint32_t* found = nullptr;
     ForEachClipRect(dc, [&](const RECT& clip) {
         if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
@@ -23,7 +22,9 @@ using namespace gdi;
 
 COLORREF WINAPI GetPixel(HDC dc, int x, int y) {
     const DeviceContext* source = FindDC(dc);
-    const uint32_t* pixel = source ? PixelAt(*source, x, y) : nullptr;
+    if (!source) return CLR_INVALID;
+    source->surface->SettleToRead();
+    const uint32_t* pixel = PixelAt(*source, x, y);
     return pixel ? ColorFromPixel(*pixel) : CLR_INVALID;
 }
 
@@ -32,6 +33,7 @@ COLORREF WINAPI SetPixel(HDC dc, int x, int y, COLORREF color) {
     const DeviceContext* target = FindDC(dc);
     if (!target) return CLR_INVALID;
     uint32_t value = PixelFor(*target, color);
+    target->surface->Settle();
     if (uint32_t* pixel = PixelAt(*target, x, y)) *pixel = value;
     return ColorFromPixel(value);
 }

@@ -108,17 +108,39 @@ BOOL WINAPI TransparentBlt(HDC dest, int x, int y, int width, int height, HDC so
     if (!target || !from || width < 0 || height < 0 || sourceWidth < 0 || sourceHeight < 0) return FALSE;
     if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0) return TRUE;
 
-    from->surface->Settle();
+    uint32_t key = PixelFor(*from, keyColor);
+    PixelMap map = MapBetween(*from, *target);
+    RECT area = ExtentRect(x, y, width, height);
+    bool unscaled = width == sourceWidth && height == sourceHeight && map.mode == PixelMap::Mode::Same;
+    RECT written;
+    if (unscaled && from->surface != target->surface && WrittenArea(*target, area, written)) {
+        if (IsEmptyRect(written)) return TRUE;
+        Surface& to = *target->surface;
+        Surface& pixels = *from->surface;
+        if (deferredCopyTarget && deferredCopyTarget != &to) CompleteDeferredCopy();
+        int64_t dx = int64_t(sourceX) - x, dy = int64_t(sourceY) - y;
+        uint64_t result = NameOfResult(CopyRecipe{
+            CopyRecipe::Kind::Keyed, pixels.content, ContentAfterDeferredCopy(to), written.left, written.top,
+            written.right, written.bottom, dx, dy, key, pixels.width, pixels.height, to.width, to.height});
+        // The target may still hold what this copy makes, from before a copy deferred onto it.
+        if (to.content == result) {
+            DropDeferredCopy(to);
+            return TRUE;
+        }
+        pixels.SettleToRead();
+        to.Settle();
+        CopyKeyedUnscaled(to, written, pixels, dx, dy, key);
+        to.content = result;
+        return TRUE;
+    }
+
+    from->surface->SettleToRead();
     target->surface->Settle();
     // A copy within one surface reads what was there before it began.
     Surface snapshot;
     const Surface* pixels = from->surface;
     if (pixels == target->surface) pixels = &(snapshot = *from->surface);
-
-    uint32_t key = PixelFor(*from, keyColor);
-    PixelMap map = MapBetween(*from, *target);
-    RECT area = ExtentRect(x, y, width, height);
-    if (width == sourceWidth && height == sourceHeight && map.mode == PixelMap::Mode::Same) {
+    if (unscaled) {
         ForEachClipRect(*target, [&](const RECT& clip) {
             CopyKeyedUnscaled(*target->surface, IntersectRects(area, clip), *pixels, int64_t(sourceX) - x,
                               int64_t(sourceY) - y, key);

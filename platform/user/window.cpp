@@ -233,7 +233,8 @@ bool PresentDueWindows() {
         if (!w) continue;
         // A DC still held may draw at any time, so all it can reach counts as drawn.
         if (!w->dcs.empty()) MarkDrawn(window, w->client.Bounds());
-        if (!w->visible) w->unpresented = RECT{};
+        // Pixels drawn again as they were need no present, nor a wait for the next refresh.
+        if (!w->visible || w->client.content == w->presented) w->unpresented = RECT{};
         if (!gdi::IsEmptyRect(w->unpresented)) drawn.push_back(w);
     }
     if (drawn.empty()) return true;
@@ -242,6 +243,7 @@ bool PresentDueWindows() {
     for (Window* w : drawn) {
         backend->Present(w->handle, w->client, w->unpresented, w->paintCount);
         w->unpresented = RECT{};
+        w->presented = w->client.content;
     }
     display::NotePresented(now);
     return true;

@@ -168,8 +168,15 @@ public:
 
     void Poll(std::vector<InputEvent>& events) override {
         // One read of the connection; what it brought, and what replies brought along, is
-        // taken without reading again.
-        XEventsQueued(x_, QueuedAfterReading);
+        // taken without reading again. The connection is read when the last wait found it
+        // readable, or a millisecond after it was last seen empty: a program that never waits
+        // still takes input at once, and a timer's wake-up reads no empty socket.
+        Clock::time_point now = Clock::now();
+        if (readable_ || now - seenEmpty_ >= kReadInterval) {
+            XEventsQueued(x_, QueuedAfterReading);
+            seenEmpty_ = now;
+            readable_ = false;
+        }
         while (XEventsQueued(x_, QueuedAlready) > 0) {
             XEvent event;
             XNextEvent(x_, &event);
@@ -189,7 +196,8 @@ public:
             left = timespec{time_t(wait / 1000000000), long(wait % 1000000000)};
         }
         pollfd connection{ConnectionNumber(x_), POLLIN, 0};
-        ppoll(&connection, 1, until ? &left : nullptr, nullptr);
+        readable_ = ppoll(&connection, 1, until ? &left : nullptr, nullptr) != 0;
+        if (!readable_) seenEmpty_ = Clock::now();
     }
 
 private:
@@ -341,6 +349,9 @@ private:
     std::unique_ptr<x11::Atoms> atoms_;
     std::map<HWND, XWindow> windows_;
     Clock::time_point start_;
+    static constexpr std::chrono::milliseconds kReadInterval{1};
+    bool readable_ = true;         // the last wait ended on the connection (or was interrupted)
+    Clock::time_point seenEmpty_;  // when the connection was last read or found empty
     std::unique_ptr<X11Keys> keys_;
     HWND focusComing_ = nullptr;  // FocusIn seen, its KeymapNotify not yet
     std::unique_ptr<x11::RefreshRateWatch> refreshRate_;

@@ -249,6 +249,9 @@ void Framebuffer::Flush() {
               std::min<LONG>({pending_.right, image_->width, client_->width}),
               std::min<LONG>({pending_.bottom, image_->height, client_->height})};
     pending_ = RECT{};
+    // Contents of the name last converted are on the image already: every change renames them.
+    if (!wholePending_ && client_->content == converted_) return;
+    converted_ = client_->content;
     RECT put{};
     if (rect.left < rect.right && rect.top < rect.bottom) {
         auto [first, last] = Convert(rect);

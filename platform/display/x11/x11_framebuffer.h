@@ -59,7 +59,8 @@ private:
     PixelFormat format_;
 
     const gdi::Surface* client_ = nullptr;
-    RECT pending_{};  // converted at the next flush
+    RECT pending_{};          // converted at the next flush
+    uint64_t converted_ = 0;  // the client's content name at the last conversion
     bool wholePending_ = false;
     bool filled_ = false;  // the image holds a whole picture
     bool busy_ = false;    // the server has not finished reading the last put

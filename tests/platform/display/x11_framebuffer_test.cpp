@@ -173,6 +173,7 @@ TEST(X11Framebuffer, AChangeAtTheRightEndOfARowReachesTheServer) {
         const RECT pixelRect{LONG(kWide - 1), 1, LONG(kWide), 2};
         for (RECT changed : {client.Bounds(), pixelRect}) {
             SCOPED_TRACE(std::string(server.what) + (changed.left ? ", the pixel" : ", the whole picture"));
+            client.Settle();  // a change names new contents, as every GDI write does
             uint32_t& last = client.pixels[kWide + kWide - 1];
             last = last == 0xFF8000 ? 0x00FF80 : 0xFF8000;
             w.Present(client, changed, false);

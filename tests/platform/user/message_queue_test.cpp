@@ -93,6 +93,47 @@ TEST_F(MessageQueueTest, AnIdleFetchShowsWhatWasDrawnAtTheNextRefresh) {
     EXPECT_LE(idleAt, presentedAt + 17) << "the next refresh at 60 Hz";
 }
 
+// A window drawn again with the picture it presented last (a copy of an unchanged layer) is
+// not presented again, and a fetch with nothing to hand out waits for no refresh for it; a
+// change is presented at the next refresh.
+TEST_F(MessageQueueTest, APictureDrawnAgainAsItWasIsNotPresentedAgain) {
+    HWND window = CreateTestDialog();
+    ValidateRect(window, nullptr);
+    HDC dc = GetDC(window);
+    HDC layer = CreateCompatibleDC(dc);
+    HGDIOBJ previous = SelectObject(layer, CreateCompatibleBitmap(dc, 486, 312));
+    RECT client;
+    GetClientRect(window, &client);
+    FillRect(layer, &client, HBRUSH(GetStockObject(GRAY_BRUSH)));
+    BitBlt(dc, 0, 0, 486, 312, layer, 0, 0, SRCCOPY);
+    PresentPending();
+
+    struct Idle {
+        uint64_t at = 0, frames = 0;
+    } idle;
+    display::headless::SetIdleHandler([&] {
+        idle = Idle{harness::Clock(), harness::FrameCount()};
+        display::InputEvent key;
+        key.virtualKey = VK_F12;
+        display::headless::Inject(key);
+    });
+    const uint64_t frames = harness::FrameCount(), drawnAt = harness::Clock();
+    BitBlt(dc, 0, 0, 486, 312, layer, 0, 0, SRCCOPY);
+    EXPECT_EQ(Fetch().message, UINT(WM_KEYDOWN));
+    EXPECT_EQ(idle.frames, frames);
+    EXPECT_EQ(idle.at, drawnAt) << "no wait for a refresh";
+
+    RECT corner{0, 0, 1, 1};
+    FillRect(dc, &corner, HBRUSH(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(Fetch().message, UINT(WM_KEYDOWN));
+    EXPECT_EQ(idle.frames, frames + 1);
+    EXPECT_EQ(harness::PresentedPixels(window)->pixels, harness::ClientPixels(window)->pixels);
+
+    DeleteObject(SelectObject(layer, previous));
+    DeleteDC(layer);
+    ReleaseDC(window, dc);
+}
+
 TEST_F(MessageQueueTest, SendMessageRunsTheProcedureAtOnceEvenFromInsideAHandler) {
     HWND window = CreateTestDialog();
     ValidateRect(window, nullptr);

@@ -25,6 +25,18 @@ inline void FillPixels(uint32_t* to, size_t count, uint32_t pixel) {
         FillPixelPattern(to, count, pixel);
 }
 
+// Names for what surfaces hold: equal names mean equal pixels. A change gives a new name,
+// except a copy that makes contents it made before, which gives the name they had then
+// (blit.h), so a copy onto a surface that already holds its result is left out.
+inline uint64_t lastContentName = 0;
+inline uint64_t NewContentName() { return ++lastContentName; }
+
+// A whole-surface copy between bitmaps may wait until its target is next used (blit.h);
+// every use of any surface completes it first.
+struct Surface;
+inline const Surface* deferredCopyTarget = nullptr;
+void CompleteDeferredCopy();
+
 struct Surface {
     int32_t width = 0;
     int32_t height = 0;
@@ -34,6 +46,7 @@ struct Surface {
     // first use that does not overwrite every pixel clears it (Settle), and one that does
     // (Overwrite) skips the clear.
     bool stale = false;
+    uint64_t content = NewContentName();
 
     Surface() = default;
     Surface(int32_t w, int32_t h) : width(w), height(h), pixels(size_t(w) * size_t(h), 0) {}
@@ -44,24 +57,36 @@ struct Surface {
     }
 
     uint32_t* Row(int32_t y) {
-        assert(!stale);
+        assert(!stale && deferredCopyTarget != this);
         return pixels.data() + size_t(y) * size_t(width);
     }
     const uint32_t* Row(int32_t y) const {
-        assert(!stale);
+        assert(!stale && deferredCopyTarget != this);
         return pixels.data() + size_t(y) * size_t(width);
     }
     RECT Bounds() const { return RECT{0, 0, width, height}; }
 
-    // Before any read, or a write that leaves some pixels as they are.
-    void Settle() {
+    // Before a read.
+    void SettleToRead() {
+        if (deferredCopyTarget) [[unlikely]]
+            CompleteDeferredCopy();
         if (stale) [[unlikely]] {
             FillPixels(pixels.data(), pixels.size(), 0);
             stale = false;
         }
     }
+    // Before a write that leaves some pixels as they are (or a read that is not told apart).
+    void Settle() {
+        SettleToRead();
+        content = NewContentName();
+    }
     // Before a write of every pixel.
-    void Overwrite() { stale = false; }
+    void Overwrite() {
+        if (deferredCopyTarget) [[unlikely]]
+            CompleteDeferredCopy();
+        stale = false;
+        content = NewContentName();
+    }
 };
 
 constexpr uint32_t PixelFromColor(COLORREF color) {

@@ -35,7 +35,8 @@ struct Window {
     bool everShown = false;
     bool destroying = false;
     bool hasFocus = false;
-    RECT unpresented{};  // client pixels drawn since the last present (empty: none)
+    RECT unpresented{};      // client pixels drawn since the last present (empty: none)
+    uint64_t presented = 0;  // the client's content name at the last present
 
     HICON smallIcon = nullptr;
     HICON bigIcon = nullptr;
