@@ -362,7 +362,9 @@ constexpr int kDown = 1, kRepeat = 2, kModifiersKnown = 4, kShift = 8, kControl 
 constexpr int kRecordWords = 4;
 constexpr uint32_t kRefreshHz = 60;
 
-uint32_t ToCanvasBytes(uint32_t p) { return 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF); }
+uint32_t ToCanvasBytes(uint32_t p) {
+    return 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+}
 
 // XRGB words become the canvas's R, G, B, A bytes, four pixels to a vector: a present of the
 // whole client area converts every pixel of it.
@@ -441,7 +443,8 @@ public:
                   std::min<LONG>(changed.right, client.width), std::min<LONG>(changed.bottom, client.height)};
         if (rect.left >= rect.right || rect.top >= rect.bottom) return;
         for (LONG y = rect.top; y < rect.bottom; ++y)
-            ToCanvasBytes(client.Row(y) + rect.left, pixels_.data() + size_t(y) * size_t(client.width) + rect.left,
+            ToCanvasBytes(client.Row(y) + rect.left,
+                          pixels_.data() + size_t(y) * size_t(client.width) + rect.left,
                           size_t(rect.right - rect.left));
         web_display_hand_over(reinterpret_cast<const uint8_t*>(pixels_.data()), client.width, client.height,
                               rect.left, rect.top, rect.right, rect.bottom, double(picture));
