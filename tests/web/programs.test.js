@@ -6,7 +6,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const {describe, test} = require('node:test');
-const {top, useSiteInBrowser, waitForFrame, readCanvas, sha256, litPixels} = require('./support');
+const {top, useSiteInBrowser, waitForFrame, waitForTurns, readCanvas, sha256, litPixels} = require('./support');
 
 const frameTool = process.env.STARFIELD_FRAMES || path.join(top, 'build/bin/starfield-frames');
 
@@ -45,7 +45,7 @@ describe('every program', () => {
     for (const program of PROGRAMS) {
         test(`${program.name}: a canvas of the client size, ended by Esc with exit code 0`, async () => {
             const page = await open(program.name, '');
-            await waitForFrame(page, 3);
+            await waitForTurns(page, 3);
             const size = await page.$eval('#canvas', (canvas) => [canvas.width, canvas.height]);
             assert.deepEqual(size, [program.width, program.height]);
             await page.keyboard.press('Escape');
@@ -141,7 +141,7 @@ describe('programs with the text overlay', () => {
     for (const name of ['starfield-overlay', 'starfield-timed']) {
         test(`${name} shows uniform RGB(1, 0, 0)`, async () => {
             const page = await open(name);
-            await waitForFrame(page, 30);
+            await waitForTurns(page, 30);
             const {rgb} = await readCanvas(page);
             const other = rgb.findIndex((value, i) => value !== (i % 3 === 0 ? 1 : 0));
             assert.equal(other, -1, `pixel ${Math.floor(other / 3)} differs`);

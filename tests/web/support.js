@@ -113,6 +113,15 @@ async function waitForFrame(page, frame, timeout = 10000) {
     await page.waitForFunction((n) => StarfieldPage.shownFrame() >= n, {timeout}, frame);
 }
 
+// Waits until the canvas shows a present and the program has gone on `turns` times since. A
+// picture drawn again as it was is not presented again, so a program whose picture stays the
+// same makes no more presents.
+async function waitForTurns(page, turns, timeout = 10000) {
+    await waitForFrame(page, 1, timeout);
+    const from = await page.evaluate(() => StarfieldPage.module.starfieldDisplay.turns);
+    await page.waitForFunction((n) => StarfieldPage.module.starfieldDisplay.turns >= n, {timeout}, from + turns);
+}
+
 // The canvas pixels as RGB bytes, the number of the present and of the window's paint they
 // show, read at one moment.
 async function readCanvas(page) {
@@ -172,5 +181,5 @@ function useSiteInBrowser(extra = {}) {
     return session;
 }
 
-module.exports = {top, site, DISPLAY_PROBE, serveSite, launchBrowser, useSiteInBrowser, waitForFrame, readCanvas, sha256, litPixels,
+module.exports = {top, site, DISPLAY_PROBE, serveSite, launchBrowser, useSiteInBrowser, waitForFrame, waitForTurns, readCanvas, sha256, litPixels,
                   treeCpuSeconds, cpuSecondsSince, openAtFirstFrame};
