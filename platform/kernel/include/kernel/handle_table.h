@@ -64,11 +64,13 @@ protected:
     // caller fills `object` and then calls Occupied.
     Slot* FreeSlot() { return freeHead_ != 0 ? &SlotAt(freeHead_ - 1) : nullptr; }
 
+    // The link's generation sits where the handle keeps it, and freeHead_ is the slot + 1.
     uintptr_t Occupied(Slot& s) {
-        uint32_t slot = freeHead_ - 1;
+        uintptr_t handle =
+            (uintptr_t(tag_) << HandleLayout::kTagShift) | (s.link & ~kLinkSlotMask) | freeHead_;
         freeHead_ = s.link & kLinkSlotMask;
-        s.handle = Encode(slot, s.link >> HandleLayout::kSlotBits);
-        return s.handle;
+        s.handle = handle;
+        return handle;
     }
 
     Slot* MutableSlotOf(uintptr_t handle) { return const_cast<Slot*>(SlotOf(handle)); }
@@ -114,11 +116,6 @@ private:
         if (slot < kChunkSlots) [[likely]]
             return first_[slot];
         return (*chunks_[slot / kChunkSlots - 1])[slot % kChunkSlots];
-    }
-
-    uintptr_t Encode(uint32_t slot, uint32_t generation) const {
-        return (uintptr_t(tag_) << HandleLayout::kTagShift) |
-               (uintptr_t(generation) << HandleLayout::kSlotBits) | uintptr_t(slot + 1);
     }
 
     // Tag, generation and slot are checked at once: a live slot keeps the whole handle that
