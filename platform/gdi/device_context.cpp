@@ -67,7 +67,8 @@ BOOL WINAPI DeleteDC(HDC dc) { return DestroyDC(dc); }
 
 BOOL WINAPI MoveToEx(HDC dc, int x, int y, LPPOINT previous) {
     DeviceContext* target = FindDC(dc);
-    if (!target) return FALSE;
+    if (!target) [[unlikely]]
+        return FALSE;
     if (previous) *previous = target->position;
     SetPosition(*target, x, y);
     return TRUE;

@@ -156,27 +156,19 @@ void DrawSegment(Surface& surface, const RECT& clip, POINT from, POINT to, uint3
 
 namespace {
 
-[[gnu::noinline]] void DrawInEachClipRect(const DeviceContext& dc, POINT from, POINT to, uint32_t pixel) {
-    ForEachClipRect(dc, [&](const RECT& clip) { DrawSegment(*dc.surface, clip, from, to, pixel); });
-}
-
-// Paints from → to where the DC may draw.
-void DrawLine(const DeviceContext& dc, POINT from, POINT to, uint32_t pixel) {
+// Paints from the old position to the new one where the DC may draw. LineTo's result, so
+// that LineTo ends in it and keeps no registers of its own for the call.
+[[gnu::noinline]] BOOL DrawLineFrom(const DeviceContext& dc, POINT from, const Pen& pen) {
     Surface& surface = *dc.surface;
+    surface.Settle();
+    POINT to = Position(dc);
+    uint32_t pixel = PixelOnSurface(dc, pen.pixel);
     // A star's segment usually lies inside an unclipped frame surface: no clip rectangles then.
-    if (!dc.clipped) {
-        // A segment one step long paints its start alone: every dot, and most streaks. The
-        // differences wrap rather than overflow.
-        uint32_t across = uint32_t(to.x) - uint32_t(from.x) + 1, down = uint32_t(to.y) - uint32_t(from.y) + 1;
-        if (across <= 2 && down <= 2) {
-            if ((across != 1 || down != 1) && InsideSurface(from, surface))
-                surface.pixels[size_t(from.y) * size_t(surface.width) + size_t(from.x)] = pixel;
-            return;
-        }
-        if (InsideSurface(from, surface) && InsideSurface(to, surface))
-            return DrawWhole(surface, from, to, pixel);
-    }
-    DrawInEachClipRect(dc, from, to, pixel);
+    if (!dc.clipped && InsideSurface(from, surface) && InsideSurface(to, surface))
+        DrawWhole(surface, from, to, pixel);
+    else
+        ForEachClipRect(dc, [&](const RECT& clip) { DrawSegment(surface, clip, from, to, pixel); });
+    return TRUE;
 }
 
 }  // namespace
@@ -187,13 +179,21 @@ using namespace gdi;
 
 BOOL WINAPI LineTo(HDC dc, int x, int y) {
     DeviceContext* target = FindDC(dc);
-    if (!target) return FALSE;
-    const Pen* pen = target->SelectedObject<Pen>(Kind::Pen);
-    POINT from = target->position, to{x, y};
+    if (!target) [[unlikely]]
+        return FALSE;
+    POINT from = Position(*target);
     SetPosition(*target, x, y);
-    if (pen && !pen->null) {
-        target->surface->Settle();
-        DrawLine(*target, from, to, target->monochrome ? PixelFor(*target, pen->color) : pen->pixel);
+    const Pen* pen = target->SelectedObject<Pen>(Kind::Pen);
+    if (!pen || pen->null) return TRUE;
+    // A segment one step long paints its start alone: every dot, and most streaks. On a
+    // ready colour surface that needs no clip, that is one store. The differences wrap
+    // rather than overflow.
+    uint32_t across = uint32_t(x) - uint32_t(from.x) + 1, down = uint32_t(y) - uint32_t(from.y) + 1;
+    const Surface& surface = *target->surface;
+    if ((across <= 2) & (down <= 2) && !target->monochrome && !target->clipped && !surface.stale) {
+        if ((across != 1 || down != 1) && InsideSurface(from, surface))
+            target->surface->pixels[size_t(from.y) * size_t(surface.width) + size_t(from.x)] = pen->pixel;
+        return TRUE;
     }
-    return TRUE;
+    return DrawLineFrom(*target, from, *pen);
 }

@@ -50,6 +50,11 @@ namespace {
 
 void DestroyObject(HGDIOBJ handle, Kind kind) { Destroy(handle, kind); }
 
+HGDIOBJ DestroyLetGo(HGDIOBJ handle, Kind kind) {
+    Destroy(handle, kind);
+    return handle;
+}
+
 // The surface changes first, so the DC never draws into a bitmap it has let go of.
 HGDIOBJ SwapSelection(DeviceContext& dc, Kind kind, HGDIOBJ handle, ObjectHeader& object) {
     if (kind == Kind::Bitmap) UseBitmapSurface(dc, static_cast<Bitmap&>(object));

@@ -10,18 +10,17 @@
 namespace gdi {
 
 struct Pen : ObjectHeader {
-    COLORREF color;
-    uint32_t pixel;  // what it paints on a colour surface, worked out once for all its lines
     bool null;
+    uint32_t pixel;  // what it paints on a colour surface, worked out once for all its lines
 
-    Pen(COLORREF c, bool isNull) : color(c), pixel(PixelOfColorRef(c)), null(isNull) { type = OBJ_PEN; }
+    Pen(COLORREF color, bool isNull) : ObjectHeader(OBJ_PEN), null(isNull), pixel(PixelOfColorRef(color)) {}
 };
 
 struct Brush : ObjectHeader {
     COLORREF color;
     bool null;
 
-    Brush(COLORREF c, bool isNull) : color(c), null(isNull) { type = OBJ_BRUSH; }
+    Brush(COLORREF c, bool isNull) : ObjectHeader(OBJ_BRUSH), color(c), null(isNull) {}
 };
 
 class PenTable final : public ObjectTable<Pen, Kind::Pen> {

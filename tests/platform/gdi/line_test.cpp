@@ -169,24 +169,30 @@ TEST(LineTo, AMemoryDcLightsWhatTheSegmentRuleLights) {
     }
 }
 
+// Long rows far past the surface, and one one-step segment per pixel, which paints its start.
 TEST(LineTo, PaintsOnlyInsideASurfaceDcClip) {
-    gdi::Surface window(8, 3);
-    gdi::Region clip(RECT{0, 0, 3, 3});
-    clip.Add(RECT{5, 1, 8, 2});
-    HDC dc = gdi::CreateSurfaceDC(&window, clip);
-    SelectObject(dc, GetStockObject(WHITE_PEN));
-    for (int y = 0; y < 3; ++y) {
-        MoveToEx(dc, -1000, y, nullptr);
-        LineTo(dc, 1000, y);
+    for (bool oneStep : {false, true}) {
+        SCOPED_TRACE(oneStep ? "one step per pixel" : "long rows");
+        gdi::Surface window(8, 3);
+        gdi::Region clip(RECT{0, 0, 3, 3});
+        clip.Add(RECT{5, 1, 8, 2});
+        HDC dc = gdi::CreateSurfaceDC(&window, clip);
+        SelectObject(dc, GetStockObject(WHITE_PEN));
+        for (int y = 0; y < 3; ++y) {
+            for (int x = oneStep ? 0 : -1000; x < (oneStep ? 8 : -999); ++x) {
+                MoveToEx(dc, x, y, nullptr);
+                LineTo(dc, oneStep ? x + 1 : 1000, y);
+            }
+        }
+        EXPECT_EQ(Picture(window, {{kBlack, '.'}, {kWhite, 'w'}}),
+                  (std::vector<std::string>{"www.....", "www..www", "www....."}));
+        gdi::DeleteSurfaceDC(dc);
     }
-    EXPECT_EQ(Picture(window, {{kBlack, '.'}, {kWhite, 'w'}}),
-              (std::vector<std::string>{"www.....", "www..www", "www....."}));
-    gdi::DeleteSurfaceDC(dc);
 }
 
 TEST(LineTo, MonochromePenColourIsTheNearerOfBlackAndWhite) {
     HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(dc, 3, 1);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 3, 2);
     HGDIOBJ previousBitmap = SelectObject(dc, bitmap);
     HPEN light = CreatePen(PS_SOLID, 0, RGB(0, 255, 255));
     HGDIOBJ previousPen = SelectObject(dc, light);
@@ -195,6 +201,10 @@ TEST(LineTo, MonochromePenColourIsTheNearerOfBlackAndWhite) {
     EXPECT_EQ(GetPixel(dc, 0, 0), kWhite);
     EXPECT_EQ(GetPixel(dc, 1, 0), kWhite);
     EXPECT_EQ(GetPixel(dc, 2, 0), kBlack);
+    MoveToEx(dc, 1, 1, nullptr);  // one step: its start alone
+    LineTo(dc, 2, 1);
+    EXPECT_EQ(GetPixel(dc, 1, 1), kWhite);
+    EXPECT_EQ(GetPixel(dc, 2, 1), kBlack);
     SelectObject(dc, previousPen);
     SelectObject(dc, previousBitmap);
     DeleteObject(light);

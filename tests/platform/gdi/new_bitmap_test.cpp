@@ -69,14 +69,19 @@ void FillPart(Canvas& canvas) {
     DeleteObject(red);
 }
 
-void DrawALine(Canvas& canvas) {
+void DrawALineFrom(Canvas& canvas, POINT from, POINT to) {
     HPEN red = CreatePen(PS_SOLID, 0, kRed);
     HGDIOBJ previous = SelectObject(canvas.dc, red);
-    MoveToEx(canvas.dc, 0, 0, nullptr);
-    LineTo(canvas.dc, 3, 0);
+    MoveToEx(canvas.dc, from.x, from.y, nullptr);
+    LineTo(canvas.dc, to.x, to.y);
     SelectObject(canvas.dc, previous);
     DeleteObject(red);
 }
+
+void DrawALine(Canvas& canvas) { DrawALineFrom(canvas, {0, 0}, {3, 0}); }
+
+// A star's dot: one step up, which paints its start alone.
+void DrawADot(Canvas& canvas) { DrawALineFrom(canvas, {2, 1}, {2, 0}); }
 
 void SetAPixel(Canvas& canvas) { SetPixel(canvas.dc, 4, 2, kRed); }
 
@@ -119,6 +124,7 @@ TEST(NewBitmap, ReadsBlackWhereverNothingPaintedIt) {
         {"nothing", Nothing, {".....", ".....", "....."}},
         {"partial fill", FillPart, {".....", ".rr..", ".rr.."}},
         {"line", DrawALine, {"rrr..", ".....", "....."}},
+        {"dot", DrawADot, {".....", "..r..", "....."}},
         {"pixel", SetAPixel, {".....", ".....", "....r"}},
         {"partial copy", BlitPart, {".....", "...rr", "....."}},
         {"partial transparent copy", TransparentBlitPart, {".....", ".....", "rr..."}},

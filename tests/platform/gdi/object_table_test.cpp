@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <set>
+#include <vector>
+
 #include "canvas.h"
 
 namespace {
@@ -175,6 +179,37 @@ TEST(Objects, GuiResourcesCountLiveCreatedObjectsOnly) {
     DeleteDC(dc);
     EXPECT_EQ(GetGuiResources(process, GR_GDIOBJECTS), before);
     EXPECT_EQ(GetGuiResources(process, 1), 0u);
+}
+
+// Past the table's first block of slots: every object is found, counted and goes stale like
+// the first ones, and a freed slot far out is taken again under a new handle.
+TEST(Objects, ManyLiveObjectsAreFoundCountedAndRetiredAlike) {
+    HANDLE process = HANDLE(intptr_t(-1));
+    Canvas canvas(1, 1);
+    DWORD before = GetGuiResources(process, GR_GDIOBJECTS);
+    std::vector<HPEN> pens;
+    for (int i = 0; i < 300; ++i) pens.push_back(CreatePen(PS_SOLID, 0, RGB(i & 0xFF, 0, 0)));
+    EXPECT_EQ(GetGuiResources(process, GR_GDIOBJECTS), before + 300);
+    EXPECT_EQ(std::set<HPEN>(pens.begin(), pens.end()).size(), pens.size());
+    for (HPEN pen : pens) ASSERT_EQ(GetObjectType(pen), DWORD(OBJ_PEN));
+
+    HPEN last = pens.back();
+    EXPECT_EQ(SelectObject(canvas.dc, last), GetStockObject(BLACK_PEN));
+    MoveToEx(canvas.dc, 0, 0, nullptr);
+    LineTo(canvas.dc, 1, 0);
+    EXPECT_EQ(GetPixel(canvas.dc, 0, 0), RGB(299 & 0xFF, 0, 0));
+    SelectObject(canvas.dc, GetStockObject(BLACK_PEN));
+
+    for (size_t i = 0; i < pens.size(); i += 2) EXPECT_TRUE(DeleteObject(pens[i]));
+    EXPECT_EQ(GetGuiResources(process, GR_GDIOBJECTS), before + 150);
+    for (size_t i = 0; i < pens.size(); ++i)
+        EXPECT_EQ(GetObjectType(pens[i]), i % 2 ? DWORD(OBJ_PEN) : 0u) << i;
+    HPEN again = CreatePen(PS_SOLID, 0, RGB(1, 2, 3));
+    EXPECT_EQ(std::count(pens.begin(), pens.end(), again), 0);
+    EXPECT_EQ(SelectObject(canvas.dc, pens[pens.size() - 2]), nullptr);  // deleted
+    DeleteObject(again);
+    for (size_t i = 1; i < pens.size(); i += 2) EXPECT_TRUE(DeleteObject(pens[i]));
+    EXPECT_EQ(GetGuiResources(process, GR_GDIOBJECTS), before);
 }
 
 }  // namespace

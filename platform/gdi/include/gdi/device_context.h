@@ -46,35 +46,50 @@ inline DeviceContext* FindDC(HDC dc) { return deviceContexts.Find(dc); }
 // Deletes any DC, releasing what it holds selected.
 bool DestroyDC(HDC dc);
 
-// The current position is stored as one 8-byte word: LineTo loads it whole right after
-// MoveToEx, and a load cannot be served from two 4-byte stores still in flight.
+// The current position is stored and read as one 8-byte word: LineTo reads it right after
+// MoveToEx stored it, and a load is served from a store still in flight only when both
+// cover the same bytes.
+static_assert(sizeof(POINT) == sizeof(uint64_t) && offsetof(POINT, y) == sizeof(LONG));
 inline void SetPosition(DeviceContext& dc, LONG x, LONG y) {
-    static_assert(sizeof(POINT) == sizeof(uint64_t) && offsetof(POINT, y) == sizeof(LONG));
     uint64_t word = uint64_t(uint32_t(x)) | uint64_t(uint32_t(y)) << 32;
     std::memcpy(&dc.position, &word, sizeof word);
+}
+inline POINT Position(const DeviceContext& dc) {
+    uint64_t word;
+    std::memcpy(&word, &dc.position, sizeof word);
+    return POINT{LONG(uint32_t(word)), LONG(uint32_t(word >> 32))};
 }
 
 // Makes the DC hold `object` (of `kind`, already checked selectable) and returns what it held.
 HGDIOBJ SwapSelection(DeviceContext& dc, Kind kind, HGDIOBJ handle, ObjectHeader& object);
+
+// Destroys an object a DC has just let go of, as its deletion was waiting for that, and
+// returns its handle: SelectObject's result all the same.
+HGDIOBJ DestroyLetGo(HGDIOBJ handle, Kind kind);
 
 // The swap alone, for kinds whose selection changes nothing else in the DC (all but bitmaps).
 inline HGDIOBJ ExchangeSelection(DeviceContext& dc, Kind kind, HGDIOBJ handle, ObjectHeader& object) {
     Selection previous = dc.Selected(kind);
     Hold(object);
     dc.Selected(kind) = Selection{handle, &object};
-    Release(previous.handle, previous.object, kind);
+    if (LetGo(previous.object)) [[unlikely]]
+        return DestroyLetGo(previous.handle, kind);
     return previous.handle;
 }
 
-// The pixel value a colour takes on the DC's surface.
-inline uint32_t PixelFor(const DeviceContext& dc, COLORREF color) {
-    uint32_t pixel = PixelOfColorRef(color);
+// The pixel value a colour surface's pixel takes on the DC's surface.
+inline uint32_t PixelOnSurface(const DeviceContext& dc, uint32_t pixel) {
     if (dc.monochrome) {
         // The nearer of black and white.
         uint32_t sum = (pixel >> 16) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF);
         return sum > 382 ? 0xFFFFFF : 0;
     }
     return pixel;
+}
+
+// The pixel value a colour takes on the DC's surface.
+inline uint32_t PixelFor(const DeviceContext& dc, COLORREF color) {
+    return PixelOnSurface(dc, PixelOfColorRef(color));
 }
 
 // Before drawing on `area` of the DC's surface: a stale surface is cleared first unless the

@@ -19,9 +19,12 @@ constexpr size_t kKindCount = 5;
 // What every GDI object record starts with.
 struct ObjectHeader {
     DWORD type = 0;              // what GetObjectType answers
+    uint32_t selections = 0;     // how many DCs hold it selected (not counted for stock objects)
     bool stock = false;          // shared by the process: never destroyed, not counted
     bool deletePending = false;  // DeleteObject came while a DC held it
-    uint32_t selections = 0;     // how many DCs hold it selected (not counted for stock objects)
+
+    ObjectHeader() = default;
+    explicit constexpr ObjectHeader(DWORD objectType) : type(objectType) {}
 };
 
 // The interface a kind's table offers the kind-independent functions.
@@ -57,17 +60,21 @@ inline bool KindOfHandle(HGDIOBJ handle, Kind& kind) {
     return true;
 }
 
-// Selection bookkeeping for DCs: Hold when a DC takes an object, Release when it lets go
-// (which destroys an object whose deletion was pending). Both are inline: a frame selects
-// and lets go of a pen per star. Stock objects are never destroyed, so nothing counts their
-// selections: the stock pen a frame selects back for every star costs no count.
+// Selection bookkeeping for DCs: Hold when a DC takes an object, LetGo when it lets go. Both
+// are inline: a frame selects and lets go of a pen per star. Stock objects are never
+// destroyed, so nothing counts their selections: the stock pen a frame selects back for
+// every star costs no count.
 inline void Hold(ObjectHeader& object) {
     if (!object.stock) ++object.selections;
 }
+// True when that was the last hold on an object whose deletion was pending: the caller then
+// destroys it.
+inline bool LetGo(ObjectHeader* object) {
+    return object && !object->stock && --object->selections == 0 && object->deletePending;
+}
 void DestroyObject(HGDIOBJ handle, Kind kind);
 inline void Release(HGDIOBJ handle, ObjectHeader* object, Kind kind) {
-    if (object && !object->stock && --object->selections == 0 && object->deletePending)
-        DestroyObject(handle, kind);
+    if (LetGo(object)) DestroyObject(handle, kind);
 }
 
 // A kind's table: records of type T (which derives from ObjectHeader) built in place. A kind

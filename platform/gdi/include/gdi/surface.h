@@ -89,9 +89,9 @@ struct Surface {
     }
 };
 
-constexpr uint32_t PixelFromColor(COLORREF color) {
-    return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
-}
+// Red and blue trade places, the top byte drops: one byte swap, as a pen's colour is turned
+// into its pixel once per star.
+constexpr uint32_t PixelFromColor(COLORREF color) { return __builtin_bswap32(color) >> 8; }
 
 // The pixel a colour paints on a colour surface: plain and palette-relative RGB values carry
 // their colour; other forms paint black.

@@ -7,7 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -38,56 +39,62 @@ public:
 
     T* Find(uintptr_t handle) const {
         const Slot* s = SlotOf(handle);
-        return s ? Get(s->object) : nullptr;
+        return s ? Holder::Get(s->object) : nullptr;
     }
 
-    size_t Count() const { return live_; }
+    // Counted when asked rather than on every change: creating and deleting stay cheap, and
+    // only a caller that wants the figure walks the table.
+    size_t Count() const {
+        size_t live = 0;
+        for (uint32_t slot = 0; slot < slotCount_; ++slot) live += SlotAt(slot).handle != 0;
+        return live;
+    }
 
 protected:
+    // A free slot keeps, in `link`, the next free slot + 1 (0 at the list's end) and the
+    // generation its next object gets; a live one keeps its generation in its handle.
     struct Slot {
-        Holder object;
         uintptr_t handle = 0;  // the handle that names the live object; 0 while the slot is free
-        uint32_t generation = 1;
-        uint32_t nextFree = 0;  // free slots form a list: the next one's slot + 1, 0 at its end
+        uint32_t link = 0;
+        Holder object;
     };
+    static constexpr uint32_t kLinkSlotMask = uint32_t(HandleLayout::kSlotMask);
 
-    // A free slot for a new object, or null when every slot a handle can name is taken; the
+    // The free slot a new object goes into, null when there is none yet (Grow makes one); the
     // caller fills `object` and then calls Occupied.
-    Slot* FreeSlot() {
-        if (freeHead_ == 0 && !Grow()) return nullptr;
-        return &SlotAt(freeHead_ - 1);
-    }
+    Slot* FreeSlot() { return freeHead_ != 0 ? &SlotAt(freeHead_ - 1) : nullptr; }
 
-    uintptr_t Occupied() {
-        uint32_t slot = freeHead_ - 1;
-        Slot& s = SlotAt(slot);
-        freeHead_ = s.nextFree;
-        ++live_;
-        s.handle = Encode(slot, s.generation);
-        return s.handle;
+    // The link's generation sits where the handle keeps it, and freeHead_ is the slot + 1.
+    uintptr_t Occupied(Slot& s) {
+        uintptr_t handle =
+            (uintptr_t(tag_) << HandleLayout::kTagShift) | (s.link & ~kLinkSlotMask) | freeHead_;
+        freeHead_ = s.link & kLinkSlotMask;
+        s.handle = handle;
+        return handle;
     }
 
     Slot* MutableSlotOf(uintptr_t handle) { return const_cast<Slot*>(SlotOf(handle)); }
     // The slot of a handle that Find has just accepted.
     Slot& LiveSlot(uintptr_t handle) { return SlotAt(uint32_t(handle & HandleLayout::kSlotMask) - 1); }
 
-    // Retires the slot's generation so every handle to it goes stale.
+    // Retires the handle's generation so every handle to the slot goes stale.
     void Vacate(Slot& s, uintptr_t handle) {
-        s.generation = (s.generation + 1) & HandleLayout::kGenerationMask;
+        uint32_t generation =
+            (uint32_t(handle >> HandleLayout::kSlotBits) + 1) & HandleLayout::kGenerationMask;
         s.handle = 0;
-        s.nextFree = freeHead_;
+        s.link = freeHead_ | generation << HandleLayout::kSlotBits;
         freeHead_ = uint32_t(handle & HandleLayout::kSlotMask);
-        --live_;
     }
 
-private:
-    // Slots live in fixed chunks, so objects keep their address while the table grows. The
-    // first chunk is part of the table: the few objects a program keeps live are found with
-    // no pointer to follow.
-    static constexpr uint32_t kChunkSlots = 128;
-    using Chunk = std::array<Slot, kChunkSlots>;
+    // Calls f(object) for every live object.
+    template <typename F>
+    void ForEachLive(F&& f) {
+        for (uint32_t slot = 0; slot < slotCount_; ++slot)
+            if (Slot& s = SlotAt(slot); s.handle != 0) f(s.object);
+    }
 
-    // Adds a free slot; kept out of line, as it is rare, so that creation stays small.
+    // Adds a free slot, false when every slot a handle can name is taken. Kept out of line, as
+    // it is rare, so that creation stays small.
     [[gnu::noinline]] bool Grow() {
         if (slotCount_ == HandleLayout::kSlotMask) return false;
         if (slotCount_ >= kChunkSlots && slotCount_ % kChunkSlots == 0)
@@ -96,25 +103,31 @@ private:
         return true;
     }
 
+private:
+    static_assert(HandleLayout::kSlotBits + HandleLayout::kGenerationBits <= 32, "a link holds both");
+
+    // Slots live in fixed chunks, so objects keep their address while the table grows. The
+    // first chunk is part of the table: the few objects a program keeps live are found with
+    // no pointer to follow.
+    static constexpr uint32_t kChunkSlots = 128;
+    using Chunk = std::array<Slot, kChunkSlots>;
+
     Slot& SlotAt(uint32_t slot) const {
         if (slot < kChunkSlots) [[likely]]
             return first_[slot];
         return (*chunks_[slot / kChunkSlots - 1])[slot % kChunkSlots];
     }
 
-    static T* Get(const std::unique_ptr<T>& object) { return object.get(); }
-    // A slot with a handle holds its object, so no second test is needed.
-    static T* Get(const std::optional<T>& object) { return const_cast<T*>(&*object); }
-
-    uintptr_t Encode(uint32_t slot, uint32_t generation) const {
-        return (uintptr_t(tag_) << HandleLayout::kTagShift) |
-               (uintptr_t(generation) << HandleLayout::kSlotBits) | uintptr_t(slot + 1);
-    }
-
     // Tag, generation and slot are checked at once: a live slot keeps the whole handle that
-    // names it. A handle without a slot (slot + 1 = 0) wraps to an index past the end.
+    // names it. A handle without a slot (slot + 1 = 0) wraps to an index past the end. The
+    // first chunk needs no count check: its slots that were never used hold handle 0, which
+    // no handle with a slot equals.
     const Slot* SlotOf(uintptr_t handle) const {
         uint32_t slot = uint32_t(handle & HandleLayout::kSlotMask) - 1;
+        if (slot < kChunkSlots) [[likely]] {
+            const Slot& s = first_[slot];
+            return s.handle == handle ? &s : nullptr;
+        }
         if (slot >= slotCount_) return nullptr;
         const Slot& s = SlotAt(slot);
         return s.handle == handle ? &s : nullptr;
@@ -125,12 +138,31 @@ private:
     std::vector<std::unique_ptr<Chunk>> chunks_;  // the chunks after the first
     uint32_t slotCount_ = 0;
     uint32_t freeHead_ = 0;  // slot + 1 of the first free slot, 0 when none is
-    size_t live_ = 0;
+};
+
+// Objects owned on the heap.
+template <typename T>
+struct HeapHolder {
+    std::unique_ptr<T> object;
+    static T* Get(const HeapHolder& h) { return h.object.get(); }
+};
+
+// An object built in the slot itself, alive exactly while the slot has a handle: the handle
+// says so, and nothing else needs to.
+template <typename T>
+struct InlineHolder {
+    union {
+        char none;  // what a free slot holds; it keeps the holder a constant-initializable type
+        T object;
+    };
+    constexpr InlineHolder() : none() {}
+    constexpr ~InlineHolder() {}
+    static T* Get(const InlineHolder& h) { return const_cast<T*>(&h.object); }
 };
 
 template <typename T>
-class HandleTable : public BasicHandleTable<T, std::unique_ptr<T>> {
-    using Base = BasicHandleTable<T, std::unique_ptr<T>>;
+class HandleTable : public BasicHandleTable<T, HeapHolder<T>> {
+    using Base = BasicHandleTable<T, HeapHolder<T>>;
 
 public:
     using Base::Base;
@@ -138,42 +170,49 @@ public:
     // 0 when the table is full.
     uintptr_t Insert(std::unique_ptr<T> object) {
         auto* s = this->FreeSlot();
+        if (!s && this->Grow()) s = this->FreeSlot();
         if (!s) return 0;
-        s->object = std::move(object);
-        return this->Occupied();
+        s->object.object = std::move(object);
+        return this->Occupied(*s);
     }
 
     // Removes the object and hands it back, so the caller can finish with it first.
     std::unique_ptr<T> Remove(uintptr_t handle) {
         auto* s = this->MutableSlotOf(handle);
         if (!s) return nullptr;
-        std::unique_ptr<T> object = std::move(s->object);
+        std::unique_ptr<T> object = std::move(s->object.object);
         this->Vacate(*s, handle);
         return object;
     }
 };
 
 template <typename T>
-class InlineHandleTable : public BasicHandleTable<T, std::optional<T>> {
-    using Base = BasicHandleTable<T, std::optional<T>>;
+class InlineHandleTable : public BasicHandleTable<T, InlineHolder<T>> {
+    using Base = BasicHandleTable<T, InlineHolder<T>>;
 
 public:
     using Base::Base;
+    InlineHandleTable(const InlineHandleTable&) = delete;
+    InlineHandleTable& operator=(const InlineHandleTable&) = delete;
+    ~InlineHandleTable() {
+        this->ForEachLive([](InlineHolder<T>& h) { h.object.~T(); });
+    }
 
     // 0 when the table is full.
     template <typename... Args>
     uintptr_t Emplace(Args&&... args) {
         auto* s = this->FreeSlot();
-        if (!s) return 0;
-        s->object.emplace(std::forward<Args>(args)...);
-        return this->Occupied();
+        if (!s) [[unlikely]]
+            return EmplaceGrowing<std::decay_t<Args>...>(std::forward<Args>(args)...);
+        new (&s->object.object) T(std::forward<Args>(args)...);
+        return this->Occupied(*s);
     }
 
     // Destroys the object in place; false if the handle names nothing.
     bool Erase(uintptr_t handle) {
         auto* s = this->MutableSlotOf(handle);
         if (!s) return false;
-        s->object.reset();
+        s->object.object.~T();
         this->Vacate(*s, handle);
         return true;
     }
@@ -181,8 +220,16 @@ public:
     // Erase for a handle that Find has just accepted, without checking it again.
     void EraseFound(uintptr_t handle) {
         auto& s = this->LiveSlot(handle);
-        s.object.reset();
+        s.object.object.~T();
         this->Vacate(s, handle);
+    }
+
+private:
+    // Emplace when no slot is free: out of line, so that the usual creation saves nothing
+    // around a call.
+    template <typename... Args>
+    [[gnu::noinline]] uintptr_t EmplaceGrowing(Args... args) {
+        return this->Grow() ? Emplace(std::move(args)...) : 0;
     }
 };
 
