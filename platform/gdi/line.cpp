@@ -189,10 +189,12 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
     // ready colour surface that needs no clip, that is one store. The differences wrap
     // rather than overflow.
     uint32_t across = uint32_t(x) - uint32_t(from.x) + 1, down = uint32_t(y) - uint32_t(from.y) + 1;
-    const Surface& surface = *target->surface;
-    if ((across <= 2) & (down <= 2) && !target->monochrome && !target->clipped && !surface.stale) {
-        if ((across != 1 || down != 1) && InsideSurface(from, surface))
-            target->surface->pixels[size_t(from.y) * size_t(surface.width) + size_t(from.x)] = pen->pixel;
+    Surface& surface = *target->surface;
+    if ((across <= 2) & (down <= 2) && !target->monochrome && !target->clipped && surface.Settled()) {
+        if ((across != 1 || down != 1) && InsideSurface(from, surface)) {
+            surface.pixels[size_t(from.y) * size_t(surface.width) + size_t(from.x)] = pen->pixel;
+            surface.Written();
+        }
         return TRUE;
     }
     return DrawLineFrom(*target, from, *pen);

@@ -62,29 +62,46 @@ TEST(RepeatedCopy, AComposeOfUnchangedLayersWritesNothingAndEachChangeShows) {
     back.pixels[3] = layers.window.pixels[3] = 0xFF0000;
 
     // A change to any layer, or to the buffers between two composes, is composed again.
-    const std::vector<std::pair<const char*, std::function<void()>>> changes{
-        {"text", [&] { SetPixel(layers.text.dc, 2, 1, kGreen); }},
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        Rows composed;
+    };
+    const std::vector<Change> changes{
+        {"text", [&] { SetPixel(layers.text.dc, 2, 1, kGreen); }, {"rwrr", "rrgr"}},
+        {"a dot on the text",
+         [&] {
+             HPEN pen = CreatePen(PS_SOLID, 0, kWhite);
+             HGDIOBJ previous = SelectObject(layers.text.dc, pen);
+             MoveToEx(layers.text.dc, 3, 1, nullptr);
+             LineTo(layers.text.dc, 4, 1);
+             DeleteObject(SelectObject(layers.text.dc, previous));
+         },
+         {"rwrr", "rrgw"}},
         {"background",
          [&] {
              Paint(layers.background.dc, RECT{0, 1, 1, 2}, kBlue);
-         }},
+         },
+         {"rwrr", "brgw"}},
         {"back buffer",
          [&] {
              Paint(layers.back.dc, RECT{3, 0, 4, 1}, kGreen);
-         }},
+         },
+         {"rwrr", "brgw"}},
         {"window",
          [&] {
              Paint(layers.windowDC, RECT{0, 0, 1, 1}, kGreen);
-         }},
+         },
+         {"rwrr", "brgw"}},
     };
-    for (const auto& [what, change] : changes) {
+    for (const auto& [what, make, composed] : changes) {
         SCOPED_TRACE(what);
-        change();
+        make();
         layers.Compose();
         layers.Compose();
+        EXPECT_EQ(Picture(layers.window, kLetters), composed);
+        EXPECT_EQ(Picture(layers.back.dc, kWidth, kHeight, kLetters), composed);
     }
-    EXPECT_EQ(Picture(layers.window, kLetters), (Rows{"rwrr", "brgr"}));
-    EXPECT_EQ(Picture(layers.back.dc, kWidth, kHeight, kLetters), (Rows{"rwrr", "brgr"}));
 }
 
 // The back buffer after a whole copy of the background, before the keyed copy: every use of

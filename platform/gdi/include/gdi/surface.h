@@ -66,6 +66,11 @@ struct Surface {
     }
     RECT Bounds() const { return RECT{0, 0, width, height}; }
 
+    // True when a write may go straight to the pixels: nothing to clear, no copy held back.
+    // The writer then gives the contents a new name (Written).
+    bool Settled() const { return !stale && deferredCopyTarget == nullptr; }
+    void Written() { content = NewContentName(); }
+
     // Before a read.
     void SettleToRead() {
         if (deferredCopyTarget) [[unlikely]]
@@ -78,14 +83,14 @@ struct Surface {
     // Before a write that leaves some pixels as they are (or a read that is not told apart).
     void Settle() {
         SettleToRead();
-        content = NewContentName();
+        Written();
     }
     // Before a write of every pixel.
     void Overwrite() {
         if (deferredCopyTarget) [[unlikely]]
             CompleteDeferredCopy();
         stale = false;
-        content = NewContentName();
+        Written();
     }
 };
 
