@@ -23,7 +23,6 @@ work=$(mktemp -d)
 clean_up() { virtual_desktop_stop; rm -rf "$work"; }
 trap clean_up EXIT
 probe=$build/bin/screen-probe
-ticks=$(getconf CLK_TCK)
 interleaved=(--benchmark_enable_random_interleaving=true --benchmark_repetitions=12 --benchmark_min_time=0.1
     --benchmark_report_aggregates_only)
 
@@ -32,8 +31,10 @@ median() {  # BENCH_OUTPUT NAME: the median time of NAME in ns
         END { if (u == "us") v *= 1000; if (u == "ms") v *= 1e6; printf "%.0f", v }' "$1"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.2fx", a / b; else print "n/a" }'; }
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
-sum_ticks() { local t=0 p; for p in "$@"; do t=$((t + $(cpu_ticks "$p"))); done; echo "$t"; }
+# A process's time on a core in ns, from the scheduler's count of each of its threads: clock
+# ticks of 10 ms would be a tenth of a 1 % share over the window.
+cpu_ns() { cat "/proc/$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { printf "%.0f", t }'; }
+sum_ns() { local t=0 p; for p in "$@"; do t=$((t + $(cpu_ns "$p"))); done; echo "$t"; }
 now() { date +%s.%N; }
 # Resident and proportional set sizes in KiB of the processes: "RSS PSS".
 memory_kib() {
@@ -42,7 +43,7 @@ memory_kib() {
         awk '/^Rss:/ { r += $2 } /^Pss:/ { s += $2 } END { print r + 0, s + 0 }'
 }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
-share() { awk -v a="$1" -v b="$2" -v t="$ticks" -v e="$3" 'BEGIN { printf "%.2f", (b - a) / t / e * 100 }'; }
+share() { awk -v a="$1" -v b="$2" -v e="$3" 'BEGIN { printf "%.2f", (b - a) / 1e9 / e * 100 }'; }
 
 # The processes of the Wine prefix PREFIX: only Wine's carry it in their environment.
 prefix_pids() {  # PREFIX [EXCEPT_PID]
@@ -109,11 +110,11 @@ measure() {  # BUILD(native|wine) PROGRAM OUT
     [ -n "$prefix" ] && mapfile -t rest < <(prefix_pids "$prefix" "$pid")
     local t0 t1 cpu0 cpu1 rest0=0 rest1=0 steps0="" steps1="" elapsed cpu rss pss
     [ -n "$steps_file" ] && steps0=$(read_steps "$steps_file")
-    t0=$(now) cpu0=$(cpu_ticks "$pid")
-    [ ${#rest[@]} -gt 0 ] && rest0=$(sum_ticks "${rest[@]}")
+    t0=$(now) cpu0=$(cpu_ns "$pid")
+    [ ${#rest[@]} -gt 0 ] && rest0=$(sum_ns "${rest[@]}")
     sleep "$window_seconds"
-    t1=$(now) cpu1=$(cpu_ticks "$pid")
-    [ ${#rest[@]} -gt 0 ] && rest1=$(sum_ticks "${rest[@]}")
+    t1=$(now) cpu1=$(cpu_ns "$pid")
+    [ ${#rest[@]} -gt 0 ] && rest1=$(sum_ns "${rest[@]}")
     [ -n "$steps_file" ] && steps1=$(read_steps "$steps_file")
     elapsed=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')
     cpu=$(share "$cpu0" "$cpu1" "$elapsed")
