@@ -43,6 +43,8 @@ const StarfieldPage = {
     // two halves: what failed, and what to try.
     async compile(wasm) {
         const serve = 'Serve the folder with ./dev web and open the address it prints.';
+        const newer = 'The programs need WebAssembly SIMD and bulk memory (Chrome or Edge 91, Firefox 89, ' +
+                      'Safari 16.4 or later); in such a browser, build the site again with ./dev web.';
         if (location.protocol === 'file:')
             throw {what: `a page opened as a file cannot load ${wasm}`, advice: serve};
         const controller = new AbortController();
@@ -70,7 +72,7 @@ const StarfieldPage = {
                 throw {what: `${wasm} stopped arriving (nothing for ${StarfieldPage.stallSeconds} s)`,
                        advice: 'Check that ./dev web still runs, then press Start again.'};
             if (error instanceof WebAssembly.CompileError)
-                throw {what: `${wasm} is not a program this browser can run (${error})`, advice: serve};
+                throw {what: `${wasm} is not a program this browser can run (${error})`, advice: newer};
             throw {what: `${wasm} could not be loaded (${reason})`, advice: serve};
         } finally {
             clearTimeout(timer);

@@ -46,6 +46,8 @@ function assertOneLine(status, failed, advice) {
 }
 
 const SERVE = 'Serve the folder with ./dev web and open the address it prints.';
+const NEWER = 'The programs need WebAssembly SIMD and bulk memory (Chrome or Edge 91, Firefox 89, ' +
+              'Safari 16.4 or later); in such a browser, build the site again with ./dev web.';
 const SERVER_ERROR = {status: 500, contentType: 'text/html', body: '<html><body><h1>Internal Server Error</h1></body></html>'};
 const CASES = [
     {file: 'starfield-basic.wasm', what: 'missing', answer: {status: 404, body: 'not here'},
@@ -53,7 +55,7 @@ const CASES = [
     {file: 'starfield-basic.wasm', what: 'failing', answer: SERVER_ERROR,
      failed: /^starfield-basic\.wasm could not be fetched \(HTTP 500\)$/},
     {file: 'starfield-basic.wasm', what: 'corrupt', answer: {status: 200, contentType: 'application/wasm', body: 'not a module'},
-     failed: /^starfield-basic\.wasm is not a program this browser can run \(.*CompileError.*\)$/},
+     failed: /^starfield-basic\.wasm is not a program this browser can run \(.*CompileError.*\)$/, advice: NEWER},
     {file: 'starfield-basic.js', reloads: true, what: 'missing', answer: {status: 404, body: 'not here'},
      failed: /^starfield-basic\.js could not be fetched \(HTTP 404\)$/},
     {file: 'starfield-basic.js', reloads: true, what: 'failing', answer: SERVER_ERROR,
@@ -68,7 +70,7 @@ for (const c of CASES) {
     test(`${c.file} ${c.what}: one line with what failed and what to try, and Start again`, async () => {
         const page = await openWith(`${session.server.address}starfield-basic.html`, {[c.file]: c.answer});
         const {status, restartShown} = await statusAfterFailure(page);
-        assertOneLine(status, c.failed, SERVE);
+        assertOneLine(status, c.failed, c.advice || SERVE);
         assert.equal(restartShown, true);
 
         // With the file served again, Start again runs the program: after a script, in the
