@@ -14,7 +14,10 @@ virtual_desktop_start() {
     fifo=$(mktemp -u)
     mkfifo "$fifo" 2>/dev/null || { virtual_desktop_failed "could not make a FIFO at $fifo"; return 1; }
     log=$(mktemp) || { virtual_desktop_failed "could not make a temporary file"; return 1; }
-    Xvfb -displayfd 3 -screen 0 "${VIRTUAL_DESKTOP_SCREEN:-1024x768x24}" -nolisten tcp 3>"$fifo" >/dev/null 2>"$log" &
+    # -noreset: without a window manager, a tool that looks for a window may be the last client
+    # to leave, and a server that resets then refuses the program connecting meanwhile.
+    Xvfb -displayfd 3 -screen 0 "${VIRTUAL_DESKTOP_SCREEN:-1024x768x24}" -nolisten tcp -noreset \
+        3>"$fifo" >/dev/null 2>"$log" &
     VIRTUAL_DESKTOP_XVFB=$!
     VIRTUAL_DESKTOP_WM=""
     virtual_desktop_stop_at_exit
