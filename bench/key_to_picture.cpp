@@ -10,7 +10,6 @@
 // streak's pixels touch. Presses are spaced by an uneven pause so they meet every phase of
 // the refresh.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <unistd.h>
@@ -23,32 +22,19 @@
 #include <optional>
 #include <vector>
 
+#include "screen_grab.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Area {
-    int x, y, width, height;
-};
-
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
-
 // True for streaks, false for dots, nothing when the window shows too few stars to tell.
 std::optional<bool> Streaks(Display* display, const Area& a) {
-    XImage* image = XGetImage(display, DefaultRootWindow(display), a.x, a.y, unsigned(a.width),
-                              unsigned(a.height), AllPlanes, ZPixmap);
-    if (!image) return std::nullopt;
-    // Read straight from the image: a read per pixel through Xlib would take longer than a refresh.
-    std::vector<bool> on(size_t(a.width) * size_t(a.height));
-    for (int y = 0; y < a.height; ++y) {
-        const char* row = image->data + size_t(y) * size_t(image->bytes_per_line);
-        for (int x = 0; x < a.width; ++x)
-            on[size_t(y) * size_t(a.width) + size_t(x)] =
-                image->bits_per_pixel == 32 ? (reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF) != 0
-                                            : XGetPixel(image, x, y) != 0;
-    }
+    std::vector<uint32_t> pixels = Grab(display, a);
+    if (pixels.empty()) return std::nullopt;
     auto lit = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < a.width && y < a.height && on[size_t(y) * size_t(a.width) + size_t(x)];
+        return x >= 0 && y >= 0 && x < a.width && y < a.height &&
+               pixels[size_t(y) * size_t(a.width) + size_t(x)] != 0;
     };
     long count = 0, touching = 0;
     for (int y = 0; y < a.height; ++y)
@@ -58,7 +44,6 @@ std::optional<bool> Streaks(Display* display, const Area& a) {
             touching += lit(x - 1, y) || lit(x + 1, y) || lit(x, y - 1) || lit(x, y + 1) ||
                         lit(x - 1, y - 1) || lit(x + 1, y + 1) || lit(x - 1, y + 1) || lit(x + 1, y - 1);
         }
-    XDestroyImage(image);
     if (count < 50) return std::nullopt;
     return touching * 2 > count;
 }

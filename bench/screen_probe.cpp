@@ -11,7 +11,6 @@
 //                                         from samples a twentieth of a second apart, leaving
 //                                         out the steps around a turn of its direction
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,32 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "screen_grab.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-struct Area {
-    int x, y, width, height;
-};
-
-// A window that goes away or is not shown yet makes reads fail, never the probe.
-int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
-
-// The area's pixels as 0x00RRGGBB, or nothing when it cannot be read.
-std::vector<uint32_t> Grab(Display* display, const Area& a) {
-    XImage* image = XGetImage(display, DefaultRootWindow(display), a.x, a.y, unsigned(a.width),
-                              unsigned(a.height), AllPlanes, ZPixmap);
-    std::vector<uint32_t> pixels;
-    if (!image) return pixels;
-    pixels.reserve(size_t(a.width) * size_t(a.height));
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) pixels.push_back(uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF);
-    XDestroyImage(image);
-    return pixels;
 }
 
 // The first viewable window under `parent` named `name`, depth first.
