@@ -1,6 +1,8 @@
 // The runtime's pixel fill against memset of the same bytes, at the frame sizes the star-frame
 // benchmark uses: black (memset's own case), a grey whose four bytes differ (the pattern path),
-// and the C library's wide-character fill the runtime used before, for the same grey; and a
+// beside memset of a byte that is not zero (past the caches this machine may store zero lines
+// faster than any other value, so that is the grey's own floor), and the C library's
+// wide-character fill the runtime used before, for the same grey; and a
 // new bitmap made, read black at one pixel (which clears storage taken over from the last
 // bitmap) and deleted, whose goal is memset's time.
 #include <benchmark/benchmark.h>
@@ -30,6 +32,9 @@ void Fill(benchmark::State& state, F&& fill) {
 
 void BM_Memset(benchmark::State& state) {
     Fill(state, [](uint32_t* to, size_t count) { std::memset(to, 0, count * sizeof(uint32_t)); });
+}
+void BM_MemsetNonzero(benchmark::State& state) {
+    Fill(state, [](uint32_t* to, size_t count) { std::memset(to, 0x80, count * sizeof(uint32_t)); });
 }
 void BM_FillPixelsBlack(benchmark::State& state) {
     Fill(state, [](uint32_t* to, size_t count) { gdi::FillPixels(to, count, 0); });
@@ -67,6 +72,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }  // namespace
 
 BENCHMARK(BM_Memset)->Apply(Sizes);
+BENCHMARK(BM_MemsetNonzero)->Apply(Sizes);
 BENCHMARK(BM_FillPixelsBlack)->Apply(Sizes);
 BENCHMARK(BM_FillPixelsGrey)->Apply(Sizes);
 BENCHMARK(BM_WmemsetGrey)->Apply(Sizes);

@@ -237,16 +237,18 @@ for size in "${sizes[@]}"; do
         "$(ratio "$f" "$m")"
 done
 echo
-echo "The pixel fill beside memset of the same bytes (median ns): black is memset's own case, the"
-echo "grey's four bytes differ; wmemset is the fill the runtime used before; a new bitmap is made,"
-echo "read black and deleted"
-printf '%-10s %11s %11s %11s %11s %7s %11s %7s\n' size memset black grey wmemset grey/m "new bitmap" new/m
+echo "The pixel fill beside memset (median ns): black is memset's own case, the grey's four bytes"
+echo "differ, so its floor is memset of a byte other than zero (memset 80); wmemset is the fill the"
+echo "runtime used before; a new bitmap is made, read black and deleted"
+printf '%-10s %11s %11s %11s %11s %11s %7s %11s %7s\n' size memset "memset 80" black grey wmemset grey/m80 \
+    "new bitmap" new/m
 for size in 40/1 "${sizes[@]}"; do
-    m=$(median "$work/fill.txt" "BM_Memset/$size") b=$(median "$work/fill.txt" "BM_FillPixelsBlack/$size")
+    m=$(median "$work/fill.txt" "BM_Memset/$size") m80=$(median "$work/fill.txt" "BM_MemsetNonzero/$size")
+    b=$(median "$work/fill.txt" "BM_FillPixelsBlack/$size")
     g=$(median "$work/fill.txt" "BM_FillPixelsGrey/$size") w=$(median "$work/fill.txt" "BM_WmemsetGrey/$size")
     n=$(median "$work/fill.txt" "BM_NewBitmapBlack/$size")
-    printf '%-10s %11s %11s %11s %11s %7s %11s %7s\n' "${size/\//x}" "$m" "$b" "$g" "$w" "$(ratio "$g" "$m")" \
-        "$n" "$(ratio "$n" "$m")"
+    printf '%-10s %11s %11s %11s %11s %11s %7s %11s %7s\n' "${size/\//x}" "$m" "$m80" "$b" "$g" "$w" \
+        "$(ratio "$g" "$m80")" "$n" "$(ratio "$n" "$m")"
 done
 echo
 printf '%-32s %12s\n' "text block DrawTextA" "$text"
@@ -307,6 +309,13 @@ done
 for size in "${sizes[@]}"; do
     goal "FillRect+BitBlt / memset+memcpy ${size/\//x}" \
         "$(ratio "$(frame_figure FillRectBitBlt "$size")" "$(frame_figure MemsetMemcpy "$size")")" "<= 1.1x"
+done
+for size in 40/1 "${sizes[@]}"; do
+    goal "pixel fill black / memset ${size/\//x}" \
+        "$(ratio "$(median "$work/fill.txt" "BM_FillPixelsBlack/$size")" "$(median "$work/fill.txt" "BM_Memset/$size")")" "<= 1.1x"
+    goal "pixel fill grey / memset 80 ${size/\//x}" \
+        "$(ratio "$(median "$work/fill.txt" "BM_FillPixelsGrey/$size")" \
+            "$(median "$work/fill.txt" "BM_MemsetNonzero/$size")")" "<= 1.1x"
 done
 goal "starfield-modal CPU / modal-floor-program CPU" "$(ratio "$modal_cpu" "$modal_floor_cpu")" "<= 1.1x"
 max_of() {  # FIELD: the largest native value of the field over the programs
