@@ -2,7 +2,8 @@
 // and the slot's generation, so a stale handle, or one from another table, finds nothing
 // instead of reaching freed or foreign memory. HandleTable owns heap objects handed to it;
 // InlineHandleTable builds objects inside its slots, so creating one allocates nothing once
-// a slot is free.
+// a slot is free, and RestingHolder keeps records in place so that making one writes only
+// what differs between objects.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -158,6 +159,26 @@ struct InlineHolder {
     constexpr InlineHolder() : none() {}
     constexpr ~InlineHolder() {}
     static T* Get(const InlineHolder& h) { return const_cast<T*>(&h.object); }
+    template <typename... Args>
+    static void Build(InlineHolder& h, Args&&... args) {
+        new (&h.object) T(std::forward<Args>(args)...);
+    }
+    static void Retire(InlineHolder& h) { h.object.~T(); }
+};
+
+// A record that stays in its slot for the table's whole life and rests there while the slot is
+// free: T's default state is its resting state, T::Claim(args...) writes only what a new object
+// changes and T::Rest() puts back what a live one may have changed. Making and ending an object
+// then store only what differs between objects; the handle alone says whether one is live.
+template <typename T>
+struct RestingHolder {
+    T object{};
+    static T* Get(const RestingHolder& h) { return const_cast<T*>(&h.object); }
+    template <typename... Args>
+    static void Build(RestingHolder& h, Args&&... args) {
+        h.object.Claim(std::forward<Args>(args)...);
+    }
+    static void Retire(RestingHolder& h) { h.object.Rest(); }
 };
 
 template <typename T>
@@ -186,16 +207,18 @@ public:
     }
 };
 
-template <typename T>
-class InlineHandleTable : public BasicHandleTable<T, InlineHolder<T>> {
-    using Base = BasicHandleTable<T, InlineHolder<T>>;
+// Objects inside the table's slots (InlineHolder or RestingHolder): making one allocates
+// nothing once a slot is free.
+template <typename T, typename Holder = InlineHolder<T>>
+class InlineHandleTable : public BasicHandleTable<T, Holder> {
+    using Base = BasicHandleTable<T, Holder>;
 
 public:
     using Base::Base;
     InlineHandleTable(const InlineHandleTable&) = delete;
     InlineHandleTable& operator=(const InlineHandleTable&) = delete;
     ~InlineHandleTable() {
-        this->ForEachLive([](InlineHolder<T>& h) { h.object.~T(); });
+        this->ForEachLive([](Holder& h) { Holder::Retire(h); });
     }
 
     // 0 when the table is full.
@@ -204,15 +227,15 @@ public:
         auto* s = this->FreeSlot();
         if (!s) [[unlikely]]
             return EmplaceGrowing<std::decay_t<Args>...>(std::forward<Args>(args)...);
-        new (&s->object.object) T(std::forward<Args>(args)...);
+        Holder::Build(s->object, std::forward<Args>(args)...);
         return this->Occupied(*s);
     }
 
-    // Destroys the object in place; false if the handle names nothing.
+    // Ends the object in place; false if the handle names nothing.
     bool Erase(uintptr_t handle) {
         auto* s = this->MutableSlotOf(handle);
         if (!s) return false;
-        s->object.object.~T();
+        Holder::Retire(s->object);
         this->Vacate(*s, handle);
         return true;
     }
@@ -220,7 +243,7 @@ public:
     // Erase for a handle that Find has just accepted, without checking it again.
     void EraseFound(uintptr_t handle) {
         auto& s = this->LiveSlot(handle);
-        s.object.object.~T();
+        Holder::Retire(s.object);
         this->Vacate(s, handle);
     }
 
