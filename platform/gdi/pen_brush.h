@@ -22,9 +22,11 @@ struct Pen : ObjectHeader {
         pixel = PixelOfColorRef(color);
         if (isNull) null = true;  // only a stock pen is null, and stock objects never rest
     }
+    // Read before it is cleared: most pens are deleted when no DC holds them, and then there is
+    // nothing to store.
     void Rest() {
         assert(selections == 0);
-        deletePending = false;
+        if (deletePending) deletePending = false;
     }
 };
 

@@ -36,7 +36,7 @@ template <typename T, typename Holder>
 class BasicHandleTable {
 public:
     // Constant-initialized, so a table can be a global that is ready before any code runs.
-    constexpr explicit BasicHandleTable(uint8_t tag) : tag_(tag) {}
+    constexpr explicit BasicHandleTable(uint8_t tag) : tagBits_(uintptr_t(tag) << HandleLayout::kTagShift) {}
 
     T* Find(uintptr_t handle) const {
         const Slot* s = SlotOf(handle);
@@ -67,8 +67,7 @@ protected:
 
     // The link's generation sits where the handle keeps it, and freeHead_ is the slot + 1.
     uintptr_t Occupied(Slot& s) {
-        uintptr_t handle =
-            (uintptr_t(tag_) << HandleLayout::kTagShift) | (s.link & ~kLinkSlotMask) | freeHead_;
+        uintptr_t handle = tagBits_ | (s.link & ~kLinkSlotMask) | freeHead_;
         freeHead_ = s.link & kLinkSlotMask;
         s.handle = handle;
         return handle;
@@ -134,7 +133,7 @@ private:
         return s.handle == handle ? &s : nullptr;
     }
 
-    uint8_t tag_;
+    uintptr_t tagBits_;  // the tag where handles carry it
     mutable Chunk first_{};
     std::vector<std::unique_ptr<Chunk>> chunks_;  // the chunks after the first
     uint32_t slotCount_ = 0;
