@@ -163,6 +163,7 @@ struct InlineHolder {
         new (&h.object) T(std::forward<Args>(args)...);
     }
     static void Retire(InlineHolder& h) { h.object.~T(); }
+    static void EndLive(InlineHolder& h) { h.object.~T(); }  // the table ends
 };
 
 // A record that stays in its slot for the table's whole life and rests there while the slot is
@@ -178,6 +179,7 @@ struct RestingHolder {
         h.object.Claim(std::forward<Args>(args)...);
     }
     static void Retire(RestingHolder& h) { h.object.Rest(); }
+    static void EndLive(RestingHolder&) {}  // the record ends with its slot
 };
 
 template <typename T>
@@ -217,7 +219,7 @@ public:
     InlineHandleTable(const InlineHandleTable&) = delete;
     InlineHandleTable& operator=(const InlineHandleTable&) = delete;
     ~InlineHandleTable() {
-        this->ForEachLive([](Holder& h) { Holder::Retire(h); });
+        this->ForEachLive([](Holder& h) { Holder::EndLive(h); });
     }
 
     // 0 when the table is full.
