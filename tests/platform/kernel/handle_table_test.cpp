@@ -6,8 +6,8 @@ namespace {
 
 // A record that says what the table did to it.
 struct Record {
-    int value = 0;         // what Claim writes
-    int leftOver = 7;      // what an object may change and Rest puts back
+    int value = 0;     // what Claim writes
+    int leftOver = 7;  // what an object may change and Rest puts back
     int claims = 0, rests = 0;
     void Claim(int v) {
         value = v;

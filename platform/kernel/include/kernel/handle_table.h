@@ -15,7 +15,7 @@
 
 namespace kernel {
 
-// Handle bits: tag | generation | slot + 1. With 32-bit handles (the web build) the slot
+// Handle bits: tag | generation | slot (never 0). With 32-bit handles (the web build) the slot
 // field shrinks, so the tag's eight bits still fit.
 struct HandleLayout {
     static constexpr uintptr_t kSlotBits = sizeof(uintptr_t) >= 8 ? 20 : 14;
@@ -36,7 +36,9 @@ template <typename T, typename Holder>
 class BasicHandleTable {
 public:
     // Constant-initialized, so a table can be a global that is ready before any code runs.
-    constexpr explicit BasicHandleTable(uint8_t tag) : tagBits_(uintptr_t(tag) << HandleLayout::kTagShift) {}
+    constexpr explicit BasicHandleTable(uint8_t tag) : tagBits_(uintptr_t(tag) << HandleLayout::kTagShift) {
+        first_[0].handle = kNoHandle;
+    }
 
     T* Find(uintptr_t handle) const {
         const Slot* s = SlotOf(handle);
@@ -47,13 +49,14 @@ public:
     // only a caller that wants the figure walks the table.
     size_t Count() const {
         size_t live = 0;
-        for (uint32_t slot = 0; slot < slotCount_; ++slot) live += SlotAt(slot).handle != 0;
+        for (uint32_t slot = 1; slot < slotCount_; ++slot) live += SlotAt(slot).handle != 0;
         return live;
     }
 
 protected:
-    // A free slot keeps, in `link`, the next free slot + 1 (0 at the list's end) and the
-    // generation its next object gets; a live one keeps its generation in its handle.
+    // A handle's slot field is its slot's index; slot 0 is never used, so 0 ends the free list.
+    // A free slot keeps, in `link`, the next free slot (0 at the list's end) and the generation
+    // its next object gets; a live one keeps its generation in its handle.
     struct Slot {
         uintptr_t handle = 0;  // the handle that names the live object; 0 while the slot is free
         uint32_t link = 0;
@@ -63,9 +66,9 @@ protected:
 
     // The free slot a new object goes into, null when there is none yet (Grow makes one); the
     // caller fills `object` and then calls Occupied.
-    Slot* FreeSlot() { return freeHead_ != 0 ? &SlotAt(freeHead_ - 1) : nullptr; }
+    Slot* FreeSlot() { return freeHead_ != 0 ? &SlotAt(freeHead_) : nullptr; }
 
-    // The link's generation sits where the handle keeps it, and freeHead_ is the slot + 1.
+    // The link's generation sits where the handle keeps it, and freeHead_ is the slot.
     uintptr_t Occupied(Slot& s) {
         uintptr_t handle = tagBits_ | (s.link & ~kLinkSlotMask) | freeHead_;
         freeHead_ = s.link & kLinkSlotMask;
@@ -75,7 +78,7 @@ protected:
 
     Slot* MutableSlotOf(uintptr_t handle) { return const_cast<Slot*>(SlotOf(handle)); }
     // The slot of a handle that Find has just accepted.
-    Slot& LiveSlot(uintptr_t handle) { return SlotAt(uint32_t(handle & HandleLayout::kSlotMask) - 1); }
+    Slot& LiveSlot(uintptr_t handle) { return SlotAt(uint32_t(handle & HandleLayout::kSlotMask)); }
 
     // Retires the handle's generation so every handle to the slot goes stale.
     void Vacate(Slot& s, uintptr_t handle) {
@@ -89,17 +92,16 @@ protected:
     // Calls f(object) for every live object.
     template <typename F>
     void ForEachLive(F&& f) {
-        for (uint32_t slot = 0; slot < slotCount_; ++slot)
+        for (uint32_t slot = 1; slot < slotCount_; ++slot)
             if (Slot& s = SlotAt(slot); s.handle != 0) f(s.object);
     }
 
     // Adds a free slot, false when every slot a handle can name is taken. Kept out of line, as
     // it is rare, so that creation stays small.
     [[gnu::noinline]] bool Grow() {
-        if (slotCount_ == HandleLayout::kSlotMask) return false;
-        if (slotCount_ >= kChunkSlots && slotCount_ % kChunkSlots == 0)
-            chunks_.push_back(std::make_unique<Chunk>());
-        freeHead_ = ++slotCount_;
+        if (slotCount_ > HandleLayout::kSlotMask) return false;
+        if (slotCount_ % kChunkSlots == 0) chunks_.push_back(std::make_unique<Chunk>());
+        freeHead_ = slotCount_++;
         return true;
     }
 
@@ -119,11 +121,11 @@ private:
     }
 
     // Tag, generation and slot are checked at once: a live slot keeps the whole handle that
-    // names it. A handle without a slot (slot + 1 = 0) wraps to an index past the end. The
-    // first chunk needs no count check: its slots that were never used hold handle 0, which
-    // no handle with a slot equals.
+    // names it. The first chunk needs no count check: its slots that were never used hold
+    // handle 0, which no handle with a slot equals, and slot 0 holds a handle whose slot is
+    // not 0, which no value that names slot 0 equals.
     const Slot* SlotOf(uintptr_t handle) const {
-        uint32_t slot = uint32_t(handle & HandleLayout::kSlotMask) - 1;
+        uint32_t slot = uint32_t(handle & HandleLayout::kSlotMask);
         if (slot < kChunkSlots) [[likely]] {
             const Slot& s = first_[slot];
             return s.handle == handle ? &s : nullptr;
@@ -133,11 +135,13 @@ private:
         return s.handle == handle ? &s : nullptr;
     }
 
+    static constexpr uintptr_t kNoHandle = 1;  // slot 0's: it names slot 1, so never slot 0
+
     uintptr_t tagBits_;  // the tag where handles carry it
     mutable Chunk first_{};
     std::vector<std::unique_ptr<Chunk>> chunks_;  // the chunks after the first
-    uint32_t slotCount_ = 0;
-    uint32_t freeHead_ = 0;  // slot + 1 of the first free slot, 0 when none is
+    uint32_t slotCount_ = 1;                      // slot 0 included
+    uint32_t freeHead_ = 0;                       // the first free slot, 0 when none is
 };
 
 // Objects owned on the heap.
