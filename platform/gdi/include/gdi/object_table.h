@@ -20,7 +20,7 @@ constexpr size_t kKindCount = 5;
 struct ObjectHeader {
     DWORD type = 0;              // what GetObjectType answers
     uint32_t selections = 0;     // how many DCs hold it selected
-    bool stock = false;          // shared by the process: never destroyed, not counted
+    bool stock = false;          // shared by the process: never destroyed, not in GetGuiResources
     bool deletePending = false;  // DeleteObject came while a DC held it
 
     ObjectHeader() = default;

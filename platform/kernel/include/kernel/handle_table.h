@@ -167,7 +167,7 @@ struct InlineHolder {
         new (&h.object) T(std::forward<Args>(args)...);
     }
     static void Retire(InlineHolder& h) { h.object.~T(); }
-    static void EndLive(InlineHolder& h) { h.object.~T(); }  // the table ends
+    static void EndLive(InlineHolder& h) { Retire(h); }  // the table ends
 };
 
 // A record that stays in its slot for the table's whole life and rests there while the slot is
