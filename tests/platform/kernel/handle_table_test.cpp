@@ -59,3 +59,20 @@ TEST(RestingRecords, EndWithTheTableWithoutResting) {
 }
 
 }  // namespace
+
+// Slot 0 is never handed out: no value that names it finds anything, whatever the table holds.
+TEST(HandleTables, NoValueNamesSlotZero) {
+    kernel::InlineHandleTable<int> table(kTag);
+    uintptr_t live = table.Emplace(5);
+    ASSERT_NE(live, 0u);
+    EXPECT_NE(live & kernel::HandleLayout::kSlotMask, 0u);
+    uintptr_t tagBits = uintptr_t(kTag) << kernel::HandleLayout::kTagShift;
+    uintptr_t generation = uintptr_t(1) << kernel::HandleLayout::kSlotBits;
+    for (uintptr_t value :
+         {uintptr_t(0), tagBits, tagBits | generation, live & ~kernel::HandleLayout::kSlotMask}) {
+        EXPECT_EQ(table.Find(value), nullptr) << value;
+        EXPECT_FALSE(table.Erase(value)) << value;
+    }
+    EXPECT_EQ(table.Count(), 1u);
+    EXPECT_EQ(*table.Find(live), 5);
+}
