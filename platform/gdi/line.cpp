@@ -192,7 +192,8 @@ BOOL WINAPI LineTo(HDC dc, int x, int y) {
     Surface& surface = *target->surface;
     if ((across <= 2) & (down <= 2) && !target->monochrome && !target->clipped && surface.Settled()) {
         if ((across != 1 || down != 1) && InsideSurface(from, surface)) {
-            surface.pixels[size_t(from.y) * size_t(surface.width) + size_t(from.x)] = pen->pixel;
+            size_t column = uint32_t(from.x), row = uint32_t(from.y);
+            surface.pixels[row * size_t(surface.width) + column] = pen->pixel;
             surface.Written();
         }
         return TRUE;

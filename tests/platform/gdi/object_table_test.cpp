@@ -141,6 +141,31 @@ TEST(Objects, DeletingASelectedObjectWaitsForItsLastDc) {
     EXPECT_EQ(GetObjectType(bitmap), 0u);
 }
 
+// Objects are made in the slots of deleted ones: what the last one went through, a deletion
+// that waited for its DC or a selection, is not the new one's.
+TEST(Objects, AnObjectInAReusedSlotStartsAfresh) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        HPEN waited = CreatePen(PS_SOLID, 0, RGB(1, 1, 1));
+        SelectObject(dc, waited);
+        DeleteObject(waited);
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        ASSERT_EQ(GetObjectType(waited), 0u);
+
+        HPEN fresh = CreatePen(PS_SOLID, 0, RGB(2, 2, 2));
+        SelectObject(dc, fresh);
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        EXPECT_EQ(GetObjectType(fresh), DWORD(OBJ_PEN));  // never deleted: still there
+        SelectObject(dc, fresh);
+        EXPECT_TRUE(DeleteObject(fresh));
+        EXPECT_EQ(GetObjectType(fresh), DWORD(OBJ_PEN));  // held: its deletion waits
+        SelectObject(dc, GetStockObject(BLACK_PEN));
+        EXPECT_EQ(GetObjectType(fresh), 0u);
+    }
+    DeleteDC(dc);
+}
+
 TEST(Objects, StockObjectsAreNeverDestroyed) {
     for (int index : {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH, NULL_BRUSH, WHITE_PEN,
                       BLACK_PEN, NULL_PEN}) {

@@ -19,8 +19,8 @@ constexpr size_t kKindCount = 5;
 // What every GDI object record starts with.
 struct ObjectHeader {
     DWORD type = 0;              // what GetObjectType answers
-    uint32_t selections = 0;     // how many DCs hold it selected (not counted for stock objects)
-    bool stock = false;          // shared by the process: never destroyed, not counted
+    uint32_t selections = 0;     // how many DCs hold it selected
+    bool stock = false;          // shared by the process: never destroyed, not in GetGuiResources
     bool deletePending = false;  // DeleteObject came while a DC held it
 
     ObjectHeader() = default;
@@ -61,26 +61,24 @@ inline bool KindOfHandle(HGDIOBJ handle, Kind& kind) {
 }
 
 // Selection bookkeeping for DCs: Hold when a DC takes an object, LetGo when it lets go. Both
-// are inline: a frame selects and lets go of a pen per star. Stock objects are never
-// destroyed, so nothing counts their selections: the stock pen a frame selects back for
-// every star costs no count.
-inline void Hold(ObjectHeader& object) {
-    if (!object.stock) ++object.selections;
-}
-// True when that was the last hold on an object whose deletion was pending: the caller then
-// destroys it.
+// are inline: a frame selects and lets go of a pen per star. Stock objects are counted like
+// any other, as a count costs less than telling them apart; only deletion asks.
+inline void Hold(ObjectHeader& object) { ++object.selections; }
+// True when that was the last hold on an object whose deletion was pending (never a stock
+// one): the caller then destroys it.
 inline bool LetGo(ObjectHeader* object) {
-    return object && !object->stock && --object->selections == 0 && object->deletePending;
+    return object && --object->selections == 0 && object->deletePending;
 }
 void DestroyObject(HGDIOBJ handle, Kind kind);
 inline void Release(HGDIOBJ handle, ObjectHeader* object, Kind kind) {
     if (LetGo(object)) DestroyObject(handle, kind);
 }
 
-// A kind's table: records of type T (which derives from ObjectHeader) built in place. A kind
-// with stock objects or a default selection derives from it and overrides those. Tables are
-// constant-initialized globals, usable before any constructor has run.
-template <typename T, Kind K>
+// A kind's table: records of type T (which derives from ObjectHeader) built in place, or kept
+// in place at rest between objects (Holder kernel::RestingHolder<T>). A kind with stock objects
+// or a default selection derives from it and overrides those. Tables are constant-initialized
+// globals, usable before any constructor has run.
+template <typename T, Kind K, typename Holder = kernel::InlineHolder<T>>
 class ObjectTable : public ObjectStore {
 public:
     constexpr ObjectTable() : table_(TagOf(K)) {}
@@ -111,7 +109,7 @@ public:
     size_t CreatedCount() const override { return table_.Count() - stockCount_; }
 
 private:
-    kernel::InlineHandleTable<T> table_;
+    kernel::InlineHandleTable<T, Holder> table_;
     size_t stockCount_ = 0;
 };
 

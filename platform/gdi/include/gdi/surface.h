@@ -99,10 +99,12 @@ struct Surface {
 constexpr uint32_t PixelFromColor(COLORREF color) { return __builtin_bswap32(color) >> 8; }
 
 // The pixel a colour paints on a colour surface: plain and palette-relative RGB values carry
-// their colour; other forms paint black.
+// their colour; other forms paint black. The swap drops the form byte by itself, and the form
+// picks the pixel through a mask: a pen is made per star.
 constexpr uint32_t PixelOfColorRef(COLORREF color) {
     uint32_t form = color >> 24;
-    return form == 0 || form == 2 ? PixelFromColor(color & 0xFFFFFF) : 0;
+    uint32_t carried = (form & ~2u) == 0 ? ~0u : 0u;
+    return PixelFromColor(color) & carried;
 }
 
 constexpr COLORREF ColorFromPixel(uint32_t pixel) {
