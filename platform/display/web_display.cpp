@@ -366,17 +366,27 @@ uint32_t ToCanvasBytes(uint32_t p) {
     return 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
 }
 
-// XRGB words become the canvas's R, G, B, A bytes, four pixels to a vector: a present of the
-// whole client area converts every pixel of it.
-__attribute__((target("simd128"))) void ToCanvasBytes(const uint32_t* from, uint32_t* to, size_t count) {
+// XRGB words become the canvas's R, G, B, A bytes over those of the picture before, four
+// pixels to a vector; true when any of them differ. A present of the whole client area
+// converts every pixel of it.
+__attribute__((target("simd128"))) bool ToCanvasBytes(const uint32_t* from, uint32_t* to, size_t count) {
     const v128_t opaque = wasm_i32x4_splat(int32_t(0xFF000000u));
+    v128_t differ = wasm_i32x4_splat(0);
     size_t i = 0;
     for (; i + 4 <= count; i += 4) {
         v128_t words = wasm_v128_load(from + i);
-        v128_t bytes = wasm_i8x16_shuffle(words, words, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
-        wasm_v128_store(to + i, wasm_v128_or(bytes, opaque));
+        v128_t bytes = wasm_v128_or(
+            wasm_i8x16_shuffle(words, words, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15), opaque);
+        differ = wasm_v128_or(differ, wasm_v128_xor(bytes, wasm_v128_load(to + i)));
+        wasm_v128_store(to + i, bytes);
     }
-    for (; i < count; ++i) to[i] = ToCanvasBytes(from[i]);
+    bool changed = wasm_v128_any_true(differ);
+    for (; i < count; ++i) {
+        uint32_t bytes = ToCanvasBytes(from[i]);
+        changed |= bytes != to[i];
+        to[i] = bytes;
+    }
+    return changed;
 }
 
 struct WebWindow {
@@ -421,6 +431,7 @@ public:
             shown_ = window;
             web_display_size_canvas(it->second.width, it->second.height);
             pixels_.assign(size_t(it->second.width) * size_t(it->second.height), 0xFF000000u);
+            canvasHandedOver_ = false;
         }
         if (window == shown_) web_display_show(visible);
     }
@@ -442,12 +453,27 @@ public:
         RECT rect{std::max<LONG>(changed.left, 0), std::max<LONG>(changed.top, 0),
                   std::min<LONG>(changed.right, client.width), std::min<LONG>(changed.bottom, client.height)};
         if (rect.left >= rect.right || rect.top >= rect.bottom) return;
-        for (LONG y = rect.top; y < rect.bottom; ++y)
-            ToCanvasBytes(client.Row(y) + rect.left,
-                          pixels_.data() + size_t(y) * size_t(client.width) + rect.left,
-                          size_t(rect.right - rect.left));
+        // Only the rows that differ from the picture handed over before are drawn, and a present
+        // that changes none is not handed over: its canvas would look the same.
+        LONG top = rect.bottom, bottom = rect.top;
+        for (LONG y = rect.top; y < rect.bottom; ++y) {
+            if (ToCanvasBytes(client.Row(y) + rect.left,
+                              pixels_.data() + size_t(y) * size_t(client.width) + rect.left,
+                              size_t(rect.right - rect.left))) {
+                top = std::min(top, y);
+                bottom = y + 1;
+            }
+        }
+        // The first present after the canvas is sized is handed over whatever it holds.
+        if (!canvasHandedOver_) {
+            top = rect.top;
+            bottom = rect.bottom;
+        } else if (top >= bottom) {
+            return;
+        }
+        canvasHandedOver_ = true;
         web_display_hand_over(reinterpret_cast<const uint8_t*>(pixels_.data()), client.width, client.height,
-                              rect.left, rect.top, rect.right, rect.bottom, double(picture));
+                              rect.left, top, rect.right, bottom, double(picture));
     }
 
     // A program that never waits still gives the page its turn once per animation frame.
@@ -498,7 +524,8 @@ public:
 private:
     std::map<HWND, WebWindow> windows_;
     HWND shown_ = nullptr;
-    std::vector<uint32_t> pixels_;  // RGBA bytes of the shown window's last picture
+    std::vector<uint32_t> pixels_;   // RGBA bytes of the shown window's last picture
+    bool canvasHandedOver_ = false;  // since the canvas was sized for the shown window
     double start_ = 0;
     double lastTurn_ = 0;  // when the page last had its turn
 };
