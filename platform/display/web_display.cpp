@@ -285,15 +285,10 @@ EM_JS(void, web_display_set_title, (const char* title), {
     if (Module.onWindowTitle) Module.onWindowTitle(UTF8ToString(title));
 });
 
-// argb: 0xAARRGGBB words, rows top to bottom.
-EM_JS(void, web_display_set_icon, (const uint32_t* argb, int width, int height), {
-    if (!Module.onWindowIcon) return;
-    const rgba = new Uint8ClampedArray(width * height * 4);
-    for (let i = 0; i < width * height; i++) {
-        const p = HEAPU32[(argb >> 2) + i];
-        rgba.set([(p >>> 16) & 255, (p >>> 8) & 255, p & 255, p >>> 24], i * 4);
-    }
-    Module.onWindowIcon(new ImageData(rgba, width, height));
+// rgba: R, G, B, A bytes, rows top to bottom.
+EM_JS(void, web_display_set_icon, (const uint8_t* rgba, int width, int height), {
+    if (Module.onWindowIcon)
+        Module.onWindowIcon(new ImageData(new Uint8ClampedArray(HEAPU8.buffer.slice(rgba, rgba + width * height * 4)), width, height));
 });
 
 // Hands over a present: `rgba` holds the whole picture, of which the rectangle changed. It
@@ -442,7 +437,11 @@ public:
 
     void SetIcon(HWND window, const IconImage* image) override {
         if (!windows_.count(window) || !image || image->argb.empty()) return;
-        web_display_set_icon(image->argb.data(), image->width, image->height);
+        std::vector<uint8_t> rgba;
+        rgba.reserve(image->argb.size() * 4);
+        for (uint32_t p : image->argb)
+            rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
+        web_display_set_icon(rgba.data(), image->width, image->height);
     }
 
     void Present(HWND window, const gdi::Surface& client, const RECT& changed, uint64_t picture) override {

@@ -164,16 +164,36 @@ const Glyph& FontFace::GlyphOf(uint8_t ansiChar) {
     return *slot;
 }
 
+int FontFace::Advance(uint8_t ansiChar) { return std::max(0, MeasuredAdvance(ansiChar)); }
+
+int FontFace::MeasuredAdvance(uint8_t ansiChar) {
+    std::optional<int>& slot = advances_[ansiChar];
+    if (!slot) slot = LoadAdvance(ansiChar);
+    return *slot;
+}
+
+unsigned FontFace::GlyphIndex(uint8_t ansiChar) const {
+    char32_t codePoint = face_->symbolEncoding ? 0xF000 + ansiChar : kernel::UnicodeOfAnsi(ansiChar);
+    return FT_Get_Char_Index(face_->face, codePoint);  // 0: the font's missing glyph
+}
+
+// -1 for a glyph that does not load.
+int FontFace::LoadAdvance(uint8_t ansiChar) {
+    FT_Face ft = face_->face;
+    if (FT_Load_Glyph(ft, GlyphIndex(ansiChar), FT_LOAD_DEFAULT) != 0) return -1;
+    if (emboldenGlyphs_) FT_GlyphSlot_Embolden(ft->glyph);
+    return int((ft->glyph->advance.x + 32) >> 6);
+}
+
 Glyph FontFace::Render(uint8_t ansiChar) {
     FT_Face ft = face_->face;
     FT_Size measureSize = ft->size;
-    char32_t codePoint = face_->symbolEncoding ? 0xF000 + ansiChar : kernel::UnicodeOfAnsi(ansiChar);
-    FT_UInt index = FT_Get_Char_Index(ft, codePoint);  // 0: the font's missing glyph
+    FT_UInt index = GlyphIndex(ansiChar);
     Glyph glyph;
 
-    if (FT_Load_Glyph(ft, index, FT_LOAD_DEFAULT) != 0) return glyph;
-    if (emboldenGlyphs_) FT_GlyphSlot_Embolden(ft->glyph);
-    glyph.advance = int((ft->glyph->advance.x + 32) >> 6);
+    int measured = MeasuredAdvance(ansiChar);
+    if (measured < 0) return glyph;
+    glyph.advance = measured;
 
     FT_Activate_Size(face_->monoSize);
     FT_Error loaded = FT_Load_Glyph(ft, index, FT_LOAD_TARGET_MONO);
