@@ -3,7 +3,8 @@
 // Serves: the web build (emscripten), where the program runs in a browser page. The page
 // gives the module a <canvas> (Module.canvas); the one shown top-level window draws its
 // client area there, at the client size. A present converts the changed rectangle to the
-// canvas's RGBA bytes and hands it over; the browser's next animation frame
+// canvas's RGBA bytes and hands over the rows of it that differ from the picture before (a
+// present that changes none is not handed over); the browser's next animation frame
 // (requestAnimationFrame) draws what changed since the frame before, so presents that come
 // faster than frames are merged, never queued. Presents never wait; the window system keeps
 // them to one per refresh. While the page is hidden nothing is drawn; the whole picture is
