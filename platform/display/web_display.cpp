@@ -3,7 +3,8 @@
 // Serves: the web build (emscripten), where the program runs in a browser page. The page
 // gives the module a <canvas> (Module.canvas); the one shown top-level window draws its
 // client area there, at the client size. A present converts the changed rectangle to the
-// canvas's RGBA bytes and hands it over; the browser's next animation frame
+// canvas's RGBA bytes and hands over the rows of it that differ from the picture before (a
+// present that changes none is not handed over); the browser's next animation frame
 // (requestAnimationFrame) draws what changed since the frame before, so presents that come
 // faster than frames are merged, never queued. Presents never wait; the window system keeps
 // them to one per refresh. While the page is hidden nothing is drawn; the whole picture is
@@ -285,15 +286,10 @@ EM_JS(void, web_display_set_title, (const char* title), {
     if (Module.onWindowTitle) Module.onWindowTitle(UTF8ToString(title));
 });
 
-// argb: 0xAARRGGBB words, rows top to bottom.
-EM_JS(void, web_display_set_icon, (const uint32_t* argb, int width, int height), {
-    if (!Module.onWindowIcon) return;
-    const rgba = new Uint8ClampedArray(width * height * 4);
-    for (let i = 0; i < width * height; i++) {
-        const p = HEAPU32[(argb >> 2) + i];
-        rgba.set([(p >>> 16) & 255, (p >>> 8) & 255, p & 255, p >>> 24], i * 4);
-    }
-    Module.onWindowIcon(new ImageData(rgba, width, height));
+// rgba: R, G, B, A bytes, rows top to bottom.
+EM_JS(void, web_display_set_icon, (const uint8_t* rgba, int width, int height), {
+    if (Module.onWindowIcon)
+        Module.onWindowIcon(new ImageData(new Uint8ClampedArray(HEAPU8.buffer.slice(rgba, rgba + width * height * 4)), width, height));
 });
 
 // Hands over a present: `rgba` holds the whole picture, of which the rectangle changed. It
@@ -366,17 +362,27 @@ uint32_t ToCanvasBytes(uint32_t p) {
     return 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
 }
 
-// XRGB words become the canvas's R, G, B, A bytes, four pixels to a vector: a present of the
-// whole client area converts every pixel of it.
-__attribute__((target("simd128"))) void ToCanvasBytes(const uint32_t* from, uint32_t* to, size_t count) {
+// XRGB words become the canvas's R, G, B, A bytes over those of the picture before, four
+// pixels to a vector; true when any of them differ. A present of the whole client area
+// converts every pixel of it.
+__attribute__((target("simd128"))) bool ToCanvasBytes(const uint32_t* from, uint32_t* to, size_t count) {
     const v128_t opaque = wasm_i32x4_splat(int32_t(0xFF000000u));
+    v128_t differ = wasm_i32x4_splat(0);
     size_t i = 0;
     for (; i + 4 <= count; i += 4) {
         v128_t words = wasm_v128_load(from + i);
-        v128_t bytes = wasm_i8x16_shuffle(words, words, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
-        wasm_v128_store(to + i, wasm_v128_or(bytes, opaque));
+        v128_t bytes = wasm_v128_or(
+            wasm_i8x16_shuffle(words, words, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15), opaque);
+        differ = wasm_v128_or(differ, wasm_v128_xor(bytes, wasm_v128_load(to + i)));
+        wasm_v128_store(to + i, bytes);
     }
-    for (; i < count; ++i) to[i] = ToCanvasBytes(from[i]);
+    bool changed = wasm_v128_any_true(differ);
+    for (; i < count; ++i) {
+        uint32_t bytes = ToCanvasBytes(from[i]);
+        changed |= bytes != to[i];
+        to[i] = bytes;
+    }
+    return changed;
 }
 
 struct WebWindow {
@@ -421,6 +427,7 @@ public:
             shown_ = window;
             web_display_size_canvas(it->second.width, it->second.height);
             pixels_.assign(size_t(it->second.width) * size_t(it->second.height), 0xFF000000u);
+            canvasHandedOver_ = false;
         }
         if (window == shown_) web_display_show(visible);
     }
@@ -431,7 +438,11 @@ public:
 
     void SetIcon(HWND window, const IconImage* image) override {
         if (!windows_.count(window) || !image || image->argb.empty()) return;
-        web_display_set_icon(image->argb.data(), image->width, image->height);
+        std::vector<uint8_t> rgba;
+        rgba.reserve(image->argb.size() * 4);
+        for (uint32_t p : image->argb)
+            rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
+        web_display_set_icon(rgba.data(), image->width, image->height);
     }
 
     void Present(HWND window, const gdi::Surface& client, const RECT& changed, uint64_t picture) override {
@@ -442,12 +453,27 @@ public:
         RECT rect{std::max<LONG>(changed.left, 0), std::max<LONG>(changed.top, 0),
                   std::min<LONG>(changed.right, client.width), std::min<LONG>(changed.bottom, client.height)};
         if (rect.left >= rect.right || rect.top >= rect.bottom) return;
-        for (LONG y = rect.top; y < rect.bottom; ++y)
-            ToCanvasBytes(client.Row(y) + rect.left,
-                          pixels_.data() + size_t(y) * size_t(client.width) + rect.left,
-                          size_t(rect.right - rect.left));
+        // Only the rows that differ from the picture handed over before are drawn, and a present
+        // that changes none is not handed over: its canvas would look the same.
+        LONG top = rect.bottom, bottom = rect.top;
+        for (LONG y = rect.top; y < rect.bottom; ++y) {
+            if (ToCanvasBytes(client.Row(y) + rect.left,
+                              pixels_.data() + size_t(y) * size_t(client.width) + rect.left,
+                              size_t(rect.right - rect.left))) {
+                top = std::min(top, y);
+                bottom = y + 1;
+            }
+        }
+        // The first present after the canvas is sized is handed over whatever it holds.
+        if (!canvasHandedOver_) {
+            top = rect.top;
+            bottom = rect.bottom;
+        } else if (top >= bottom) {
+            return;
+        }
+        canvasHandedOver_ = true;
         web_display_hand_over(reinterpret_cast<const uint8_t*>(pixels_.data()), client.width, client.height,
-                              rect.left, rect.top, rect.right, rect.bottom, double(picture));
+                              rect.left, top, rect.right, bottom, double(picture));
     }
 
     // A program that never waits still gives the page its turn once per animation frame.
@@ -498,7 +524,8 @@ public:
 private:
     std::map<HWND, WebWindow> windows_;
     HWND shown_ = nullptr;
-    std::vector<uint32_t> pixels_;  // RGBA bytes of the shown window's last picture
+    std::vector<uint32_t> pixels_;   // RGBA bytes of the shown window's last picture
+    bool canvasHandedOver_ = false;  // since the canvas was sized for the shown window
     double start_ = 0;
     double lastTurn_ = 0;  // when the page last had its turn
 };

@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -52,6 +53,11 @@ uint64_t lastSerial = 0;
 
 struct FontFace::FreeTypeFace {
     FT_Face face = nullptr;
+    // The face's own size measures (hinted for grey levels); this second one of the same
+    // pixel size makes the one-bit images. A TrueType size hinted in the other mode than its
+    // last glyph runs the font's set-up program again, so one size for both modes would run
+    // it twice a glyph.
+    FT_Size monoSize = nullptr;
     bool symbolEncoding = false;
     ~FreeTypeFace() {
         if (face) FT_Done_Face(face);
@@ -66,7 +72,11 @@ std::unique_ptr<FontFace> FontFace::Load(const LogicalFont& logical) {
     if (!file) return nullptr;
 
     auto face = std::make_unique<FreeTypeFace>();
-    if (FT_New_Face(library, file->path.c_str(), file->index, &face->face) != 0) return nullptr;
+    FT_Error opened = file->bytes.empty()
+                          ? FT_New_Face(library, file->path.c_str(), file->index, &face->face)
+                          : FT_New_Memory_Face(library, file->bytes.data(), FT_Long(file->bytes.size()),
+                                               file->index, &face->face);
+    if (opened != 0) return nullptr;
     if (!FT_IS_SCALABLE(face->face) || face->face->units_per_EM == 0) return nullptr;
     if (FT_Select_Charmap(face->face, FT_ENCODING_UNICODE) != 0) {
         if (FT_Select_Charmap(face->face, FT_ENCODING_MS_SYMBOL) != 0) return nullptr;
@@ -106,6 +116,10 @@ std::unique_ptr<FontFace> FontFace::Load(const LogicalFont& logical) {
     if (width > 0 && hasOs2 && os2->xAvgCharWidth > 0)
         xPpem = std::clamp(Round(width * unitsPerEm / os2->xAvgCharWidth), 1, kLargestSize);
     if (FT_Set_Pixel_Sizes(ft, FT_UInt(xPpem), FT_UInt(ppem)) != 0) return nullptr;
+    FT_Size measureSize = ft->size;
+    if (FT_New_Size(ft, &font->face_->monoSize) != 0 || FT_Activate_Size(font->face_->monoSize) != 0 ||
+        FT_Set_Pixel_Sizes(ft, FT_UInt(xPpem), FT_UInt(ppem)) != 0 || FT_Activate_Size(measureSize) != 0)
+        return nullptr;
     const double xScale = xPpem / unitsPerEm;
 
     m.internalLeading = std::clamp(Round((cellUnits - unitsPerEm) * yScale), 0, m.height);
@@ -150,17 +164,41 @@ const Glyph& FontFace::GlyphOf(uint8_t ansiChar) {
     return *slot;
 }
 
+int FontFace::Advance(uint8_t ansiChar) { return std::max(0, MeasuredAdvance(ansiChar)); }
+
+int FontFace::MeasuredAdvance(uint8_t ansiChar) {
+    std::optional<int>& slot = advances_[ansiChar];
+    if (!slot) slot = LoadAdvance(ansiChar);
+    return *slot;
+}
+
+unsigned FontFace::GlyphIndex(uint8_t ansiChar) const {
+    char32_t codePoint = face_->symbolEncoding ? 0xF000 + ansiChar : kernel::UnicodeOfAnsi(ansiChar);
+    return FT_Get_Char_Index(face_->face, codePoint);  // 0: the font's missing glyph
+}
+
+// -1 for a glyph that does not load.
+int FontFace::LoadAdvance(uint8_t ansiChar) {
+    FT_Face ft = face_->face;
+    if (FT_Load_Glyph(ft, GlyphIndex(ansiChar), FT_LOAD_DEFAULT) != 0) return -1;
+    if (emboldenGlyphs_) FT_GlyphSlot_Embolden(ft->glyph);
+    return int((ft->glyph->advance.x + 32) >> 6);
+}
+
 Glyph FontFace::Render(uint8_t ansiChar) {
     FT_Face ft = face_->face;
-    char32_t codePoint = face_->symbolEncoding ? 0xF000 + ansiChar : kernel::UnicodeOfAnsi(ansiChar);
-    FT_UInt index = FT_Get_Char_Index(ft, codePoint);  // 0: the font's missing glyph
+    FT_Size measureSize = ft->size;
+    FT_UInt index = GlyphIndex(ansiChar);
     Glyph glyph;
 
-    if (FT_Load_Glyph(ft, index, FT_LOAD_DEFAULT) != 0) return glyph;
-    if (emboldenGlyphs_) FT_GlyphSlot_Embolden(ft->glyph);
-    glyph.advance = int((ft->glyph->advance.x + 32) >> 6);
+    int measured = MeasuredAdvance(ansiChar);
+    if (measured < 0) return glyph;
+    glyph.advance = measured;
 
-    if (FT_Load_Glyph(ft, index, FT_LOAD_TARGET_MONO) != 0) return glyph;
+    FT_Activate_Size(face_->monoSize);
+    FT_Error loaded = FT_Load_Glyph(ft, index, FT_LOAD_TARGET_MONO);
+    FT_Activate_Size(measureSize);
+    if (loaded != 0) return glyph;
     if (emboldenGlyphs_) FT_GlyphSlot_Embolden(ft->glyph);
     if (slantGlyphs_) FT_GlyphSlot_Oblique(ft->glyph);
     glyph.inkAdvance = int((ft->glyph->advance.x + 32) >> 6);

@@ -77,11 +77,15 @@ public:
 
     // Glyph of an ANSI byte, rendered on first use and kept.
     const Glyph& GlyphOf(uint8_t ansiChar);
-    int Advance(uint8_t ansiChar) { return GlyphOf(ansiChar).advance; }
+    // Its measured advance, kept too; text that is only measured renders no image.
+    int Advance(uint8_t ansiChar);
 
 private:
     struct FreeTypeFace;
     FontFace(const LogicalFont& logical, std::unique_ptr<FreeTypeFace> face);
+    unsigned GlyphIndex(uint8_t ansiChar) const;
+    int MeasuredAdvance(uint8_t ansiChar);  // -1: the glyph does not load
+    int LoadAdvance(uint8_t ansiChar);
     Glyph Render(uint8_t ansiChar);
 
     LogicalFont logical_;
@@ -91,6 +95,7 @@ private:
     bool emboldenGlyphs_ = false;
     bool slantGlyphs_ = false;
     std::array<std::optional<Glyph>, 256> glyphs_;
+    std::array<std::optional<int>, 256> advances_;  // as MeasuredAdvance gives them
 };
 
 }  // namespace gdi

@@ -3,6 +3,7 @@
 // its best substitute instead of failing.
 #pragma once
 #include <optional>
+#include <span>
 #include <string>
 
 namespace gdi {
@@ -15,6 +16,9 @@ struct FontRequest {
 
 struct FontFile {
     std::string path;
+    // The file's bytes where the build carries them itself (the web build has no files);
+    // empty: read `path`.
+    std::span<const unsigned char> bytes;
     int index = 0;       // face within a collection file
     std::string family;  // the face actually used
     int weight = 400;    // of the file's face, FW_* scale

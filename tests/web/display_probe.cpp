@@ -4,9 +4,11 @@
 // two halves go out as two presents of different rectangles, handed over back to back so
 // that both fall in one animation frame. Then it tells the page every key it is given:
 // Module.probeKeys gets {virtualKey, scanCode, extended, down, character, dead} for each.
+// With the argument "black" its one present is a picture all black, as the canvas starts.
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "display/display.h"
@@ -36,7 +38,7 @@ void Tell(const display::InputEvent& input) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     display::Backend* backend = display::Open();
     if (!backend) return 1;
     HWND window = reinterpret_cast<HWND>(uintptr_t(0x10));
@@ -44,12 +46,16 @@ int main() {
     backend->ShowWindow(window, true);
 
     gdi::Surface client(kWidth, kHeight);
-    client.Row(10)[10] = kWhite;
-    client.Row(13)[13] = kWhite;
-    Fill(client, RECT{4, 30, 20, 40}, kRed);
-    Fill(client, RECT{40, 30, 60, 40}, kBlue);
-    backend->Present(window, client, RECT{0, 0, kWidth / 2, kHeight}, 1);
-    backend->Present(window, client, RECT{kWidth / 2, 0, kWidth, kHeight}, 2);
+    if (argc > 1 && std::strcmp(argv[1], "black") == 0) {
+        backend->Present(window, client, RECT{0, 0, kWidth, kHeight}, 1);
+    } else {
+        client.Row(10)[10] = kWhite;
+        client.Row(13)[13] = kWhite;
+        Fill(client, RECT{4, 30, 20, 40}, kRed);
+        Fill(client, RECT{40, 30, 60, 40}, kBlue);
+        backend->Present(window, client, RECT{0, 0, kWidth / 2, kHeight}, 1);
+        backend->Present(window, client, RECT{kWidth / 2, 0, kWidth, kHeight}, 2);
+    }
 
     std::vector<display::InputEvent> events;
     for (;;) {

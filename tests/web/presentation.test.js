@@ -92,6 +92,19 @@ test('two presents of different rectangles in one animation frame both show', as
     }
 });
 
+// A picture is handed to the canvas only where it differs from the one before; the canvas
+// starts black, and a first picture as black is still shown, so the page knows it is.
+test('a first picture all black is shown', async () => {
+    const page = await session.browser.browser.newPage();
+    try {
+        await page.goto(`${session.server.address}display-probe.html?bare&black`);
+        await page.waitForFunction(() => window.probe.starfieldDisplay && window.probe.starfieldDisplay.shownFrame >= 1,
+                                   {timeout: 10000});
+    } finally {
+        await page.close();
+    }
+});
+
 // Two white pixels of the probe's picture, at (10, 10) and (13, 13): at a ratio of 1.5 a
 // canvas scaled by 1.5 gives them blocks of different sizes, a smoothed one grey edges. The
 // canvas alone at the corner, and inside the page's window frame.

@@ -180,9 +180,15 @@ describe('programs with the text overlay', () => {
             first = await sample();
         }
         const turns = () => page.evaluate(() => StarfieldPage.module.starfieldDisplay.turns);
+        const presented = () => page.evaluate(() => StarfieldPage.module.starfieldDisplay.presented);
         const firstTurns = await turns();
+        const firstPresented = await presented();
         await new Promise((resolve) => setTimeout(resolve, 1500));
         const shown = {...await sample(), turns: await turns()};
+        // Only the text's moves change the picture (the frame ticks' stars never show): the
+        // frame ticks' compositions, drawn again as they were, are not handed to the canvas.
+        const presents = await presented() - firstPresented;
+        assert.ok(presents <= first.row - shown.row + 2, `${presents} presents for ${first.row - shown.row} moves`);
         await setHidden(true);
         await new Promise((resolve) => setTimeout(resolve, 1500));
         // Showing the page draws the whole picture at once.
