@@ -191,14 +191,6 @@ Framebuffer::~Framebuffer() {
     if (gc_) XFreeGC(x_, gc_);
 }
 
-bool Framebuffer::Present(const gdi::Surface& client, const RECT& rect, bool whole) {
-    if (!filled_ || client.width != image_->width || client.height != image_->height) {
-        filled_ = true;
-        return Put(client, RECT{0, 0, image_->width, image_->height}, true);
-    }
-    return Put(client, rect, whole);
-}
-
 std::pair<LONG, LONG> Framebuffer::Convert(const gdi::Surface& client, const RECT& rect) {
     LONG first = rect.bottom, last = rect.top;
     int32_t count = rect.right - rect.left;
@@ -227,7 +219,12 @@ std::pair<LONG, LONG> Framebuffer::Convert(const gdi::Surface& client, const REC
 // put it takes late shows rows of the newer picture early, and the put of those rows comes
 // right after it, so the screen always ends with the newest picture. Waiting for the
 // server's completion event instead would wake the program once a picture for nothing.
-bool Framebuffer::Put(const gdi::Surface& client, const RECT& pending, bool whole) {
+bool Framebuffer::Present(const gdi::Surface& client, const RECT& changed, bool whole) {
+    RECT pending = changed;
+    if (!filled_ || client.width != image_->width || client.height != image_->height) {
+        filled_ = whole = true;
+        pending = RECT{0, 0, image_->width, image_->height};
+    }
     RECT rect{std::max<LONG>(pending.left, 0), std::max<LONG>(pending.top, 0),
               std::min<LONG>({pending.right, image_->width, client.width}),
               std::min<LONG>({pending.bottom, image_->height, client.height})};

@@ -33,16 +33,15 @@ public:
     Framebuffer(const Framebuffer&) = delete;
     Framebuffer& operator=(const Framebuffer&) = delete;
 
-    // Converts the rows of `rect` and puts those that differ from what the server was given
+    // Converts the rows of `changed` and puts those that differ from what the server was given
     // (with `whole`, the whole picture). True when it made a request, which the caller
     // sends (XFlush).
-    bool Present(const gdi::Surface& client, const RECT& rect, bool whole);
+    bool Present(const gdi::Surface& client, const RECT& changed, bool whole);
     // Whether the pixels go through shared memory.
     bool Shared() const { return shared_; }
 
 private:
     Framebuffer() = default;
-    bool Put(const gdi::Surface& client, const RECT& rect, bool whole);
     // First and one past the last row of `rect` that came out different.
     std::pair<LONG, LONG> Convert(const gdi::Surface& client, const RECT& rect);
 
