@@ -17,7 +17,7 @@ void EraseNow(HWND window) {
 }
 
 HWND WindowNeedingPaint(HWND window) {
-    for (HWND candidate : AllWindows()) {
+    for (HWND candidate : WindowsInCreationOrder()) {
         if (window && candidate != window) continue;
         Window* w = LookUpWindow(candidate);
         if (w && w->visible && !w->update.IsEmpty()) return candidate;

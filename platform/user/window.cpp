@@ -128,6 +128,8 @@ Window* LookUpWindowOrFail(HWND window) {
 
 std::vector<HWND> AllWindows() { return CreationOrder(); }
 
+const std::vector<HWND>& WindowsInCreationOrder() { return CreationOrder(); }
+
 HWND ActiveWindow() { return LookUpWindow(activeWindow) ? activeWindow : nullptr; }
 
 void TakeDisplayFocus(HWND window) {

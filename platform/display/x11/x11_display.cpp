@@ -10,7 +10,8 @@
 // memory where the server can read the program's own, any true-colour depth): only the
 // rows of the changed rectangle that differ from what the server has, nothing while the
 // window is unmapped (minimised, hidden) or fully covered, and the whole picture again when
-// it is exposed, uncovered or restored. Presents never wait; the window system paces them
+// it is exposed, uncovered or restored. Presents never wait, neither for the server to take
+// them nor to have read them; the window system paces them
 // at the refresh rate RANDR tells as it changes (x11_refresh_rate.cpp). X errors are sorted
 // in x11_errors.cpp (a lost connection ends the process with one line, exit 1); a display
 // that cannot be opened is told in one line by x11_connection.cpp.
@@ -125,7 +126,7 @@ public:
         if (it == windows_.end()) return;
         Destroy(it->second);
         windows_.erase(it);
-        XFlush(x_);
+        Send();
     }
 
     void ShowWindow(HWND handle, bool visible) override {
@@ -138,7 +139,7 @@ public:
             w->mapped = false;
         }
         w->wholeDue = true;
-        XFlush(x_);
+        Send();
     }
 
     // The title goes to the server once the window manager has mapped the window, so a
@@ -149,14 +150,14 @@ public:
         w->title = title;
         if (!w->mapped) return;
         x11::SetTitle(x_, *atoms_, w->id, title);
-        XFlush(x_);
+        Send();
     }
 
     void SetIcon(HWND handle, const IconImage* image) override {
         XWindow* w = Find(handle);
         if (!w || !image || image->argb.empty()) return;
         x11::SetIcon(x_, *atoms_, w->id, *image);
-        XFlush(x_);
+        Send();
     }
 
     void Present(HWND handle, const gdi::Surface& client, const RECT& changed, uint64_t) override {
@@ -185,8 +186,10 @@ public:
     }
 
     void Wait(std::optional<uint64_t> until) override {
-        // The flush may read events while the server is slow to take the requests.
-        XFlush(x_);
+        // Requests made without a flush of their own (a reply to the window manager's ping)
+        // go out before the thread sleeps; the flush may read events while the server is
+        // slow to take them.
+        if (NextRequest(x_) != firstUnsent_) Send();
         if (XEventsQueued(x_, QueuedAlready)) return;
         timespec left{};
         if (until) {
@@ -209,8 +212,6 @@ private:
 
     void Take(XEvent& event, std::vector<InputEvent>& events) {
         if (refreshRate_->Changed(event) || keys_->TakeLayoutChange(event)) return;
-        for (auto& [handle, w] : windows_)
-            if (w.framebuffer->Completed(event)) return;
         switch (event.type) {
             case KeyPress:
             case KeyRelease:
@@ -313,8 +314,15 @@ private:
             w.wholeDue = true;
             return;
         }
-        w.framebuffer->Present(*w.client, w.wholeDue ? w.client->Bounds() : rect, w.wholeDue);
+        if (w.framebuffer->Present(*w.client, w.wholeDue ? w.client->Bounds() : rect, w.wholeDue)) Send();
         w.wholeDue = false;
+    }
+
+    // Xlib's flush reads the connection too, even with nothing to send; so it is made only
+    // where requests wait, and notes where they end.
+    void Send() {
+        XFlush(x_);
+        firstUnsent_ = NextRequest(x_);
     }
 
     static POINT ClientOriginIn(const XWindow& w, const x11::FrameExtents& e) {
@@ -331,7 +339,7 @@ private:
         w.placed = true;
         POINT origin = ClientOriginIn(w, extents);
         XMoveWindow(x_, w.id, int(origin.x - extents.left), int(origin.y - extents.top));
-        XFlush(x_);
+        Send();
     }
 
     XWindow* Find(HWND handle) {
@@ -349,6 +357,7 @@ private:
     std::unique_ptr<x11::Atoms> atoms_;
     std::map<HWND, XWindow> windows_;
     Clock::time_point start_;
+    unsigned long firstUnsent_ = 0;  // NextRequest at the last flush: requests from it on wait
     static constexpr std::chrono::milliseconds kReadInterval{1};
     bool readable_ = true;         // the last wait ended on the connection (or was interrupted)
     Clock::time_point seenEmpty_;  // when the connection was last read or found empty

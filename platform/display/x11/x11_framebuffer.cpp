@@ -163,8 +163,6 @@ std::unique_ptr<Framebuffer> Framebuffer::Create(Display* x, Window window, int3
                 f.image_->data = nullptr;
                 XDestroyImage(f.image_);
                 f.image_ = nullptr;
-            } else {
-                f.completionType_ = XShmGetEventBase(x) + ShmCompletion;
             }
         }
     }
@@ -193,33 +191,7 @@ Framebuffer::~Framebuffer() {
     if (gc_) XFreeGC(x_, gc_);
 }
 
-void Framebuffer::Present(const gdi::Surface& client, const RECT& rect, bool whole) {
-    client_ = &client;
-    if (!filled_ || client.width != image_->width || client.height != image_->height) {
-        filled_ = true;
-        pending_ = RECT{0, 0, image_->width, image_->height};
-        whole = true;
-    } else if (pending_.left >= pending_.right || pending_.top >= pending_.bottom) {
-        pending_ = rect;
-    } else {
-        pending_ = RECT{std::min(pending_.left, rect.left), std::min(pending_.top, rect.top),
-                        std::max(pending_.right, rect.right), std::max(pending_.bottom, rect.bottom)};
-    }
-    wholePending_ = wholePending_ || whole;
-    if (!busy_) Flush();
-}
-
-bool Framebuffer::Completed(const XEvent& event) {
-    if (event.type != completionType_ ||
-        reinterpret_cast<const XShmCompletionEvent&>(event).drawable != window_)
-        return false;
-    busy_ = false;
-    Flush();
-    return true;
-}
-
-std::pair<LONG, LONG> Framebuffer::Convert(const RECT& rect) {
-    const gdi::Surface& client = *client_;
+std::pair<LONG, LONG> Framebuffer::Convert(const gdi::Surface& client, const RECT& rect) {
     LONG first = rect.bottom, last = rect.top;
     int32_t count = rect.right - rect.left;
     ChannelTables tables{format_};
@@ -243,33 +215,37 @@ std::pair<LONG, LONG> Framebuffer::Convert(const RECT& rect) {
     return {first, last};
 }
 
-void Framebuffer::Flush() {
-    if (!client_) return;
-    RECT rect{std::max<LONG>(pending_.left, 0), std::max<LONG>(pending_.top, 0),
-              std::min<LONG>({pending_.right, image_->width, client_->width}),
-              std::min<LONG>({pending_.bottom, image_->height, client_->height})};
-    pending_ = RECT{};
+// The image is written again without waiting for the server to have read the last put: a
+// put it takes late shows rows of the newer picture early, and the put of those rows comes
+// right after it, so the screen always ends with the newest picture. Waiting for the
+// server's completion event instead would wake the program once a picture for nothing.
+bool Framebuffer::Present(const gdi::Surface& client, const RECT& changed, bool whole) {
+    RECT pending = changed;
+    if (!filled_ || client.width != image_->width || client.height != image_->height) {
+        filled_ = whole = true;
+        pending = RECT{0, 0, image_->width, image_->height};
+    }
+    RECT rect{std::max<LONG>(pending.left, 0), std::max<LONG>(pending.top, 0),
+              std::min<LONG>({pending.right, image_->width, client.width}),
+              std::min<LONG>({pending.bottom, image_->height, client.height})};
     // Contents of the name last converted are on the image already: every change renames them.
-    if (!wholePending_ && client_->content == converted_) return;
-    converted_ = client_->content;
+    if (!whole && client.content == converted_) return false;
+    converted_ = client.content;
     RECT put{};
     if (rect.left < rect.right && rect.top < rect.bottom) {
-        auto [first, last] = Convert(rect);
+        auto [first, last] = Convert(client, rect);
         if (first < last) put = RECT{rect.left, first, rect.right, last};
     }
-    if (wholePending_) put = RECT{0, 0, image_->width, image_->height};
-    wholePending_ = false;
-    if (put.left >= put.right || put.top >= put.bottom) return;
+    if (whole) put = RECT{0, 0, image_->width, image_->height};
+    if (put.left >= put.right || put.top >= put.bottom) return false;
     auto width = unsigned(put.right - put.left), height = unsigned(put.bottom - put.top);
-    if (shared_) {
+    if (shared_)
         XShmPutImage(x_, window_, gc_, image_, int(put.left), int(put.top), int(put.left), int(put.top),
-                     width, height, True);
-        busy_ = true;
-    } else {
+                     width, height, False);
+    else
         XPutImage(x_, window_, gc_, image_, int(put.left), int(put.top), int(put.left), int(put.top), width,
                   height);
-    }
-    XFlush(x_);
+    return true;
 }
 
 }  // namespace display::x11

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kPutImage = 72;    // the core request
 constexpr int kShmPutImage = 3;  // MIT-SHM's minor request
+constexpr int kNoOperation = 127;
 
 uint16_t Card16(const unsigned char* bytes, size_t at) {
     uint16_t value;
@@ -28,10 +29,14 @@ uint32_t Card32(const unsigned char* bytes, size_t at) {
 
 }  // namespace
 
-// RECORD wants one connection that only reads the recording and one that controls it.
+// RECORD wants one connection that only reads the recording and one that controls it. The
+// server holds what it recorded until it sends any client anything, so a third connection's
+// round trips make it send; their NoOperation says what came before it has been read.
 struct PutImageRecord::Connection {
     Display* control = nullptr;
     Display* data = nullptr;
+    Display* marker = nullptr;
+    XID markerBase = 0;
     int shmOpcode = -1;
     PutImageRecord* owner = nullptr;
 
@@ -46,6 +51,8 @@ struct PutImageRecord::Connection {
             else if (int(request[0]) == x->shmOpcode && request[1] == kShmPutImage && data->data_len >= 10)
                 x->owner->Note(PutImage{Card32(request, 4), Int16(request, 24), Int16(request, 26),
                                         Card16(request, 20), Card16(request, 22)});
+            else if (request[0] == kNoOperation && data->id_base == x->markerBase)
+                x->owner->NoteMarker();
         }
         XRecordFreeData(data);
     }
@@ -55,24 +62,26 @@ PutImageRecord::PutImageRecord(const std::string& display) : x_(new Connection) 
     x_->owner = this;
     x_->control = XOpenDisplay(display.c_str());
     x_->data = XOpenDisplay(display.c_str());
+    x_->marker = XOpenDisplay(display.c_str());
     int major = 0, minor = 0;
-    if (!x_->control || !x_->data || !XRecordQueryVersion(x_->control, &major, &minor)) return;
+    if (!x_->control || !x_->data || !x_->marker || !XRecordQueryVersion(x_->control, &major, &minor)) return;
+    x_->markerBase = XAllocID(x_->marker) & XRecordIdBaseMask(x_->marker);
     int event = 0, error = 0;
     if (!XQueryExtension(x_->control, "MIT-SHM", &x_->shmOpcode, &event, &error)) x_->shmOpcode = -1;
 
-    XRecordRange* ranges[2] = {XRecordAllocRange(), XRecordAllocRange()};
+    XRecordRange* ranges[3] = {XRecordAllocRange(), XRecordAllocRange(), XRecordAllocRange()};
     ranges[0]->core_requests = XRecordRange8{kPutImage, kPutImage};
-    int count = 1;
+    ranges[1]->core_requests = XRecordRange8{kNoOperation, kNoOperation};
+    int count = 2;
     if (x_->shmOpcode > 0) {
         auto opcode = static_cast<unsigned char>(x_->shmOpcode);
-        ranges[1]->ext_requests.ext_major = XRecordRange8{opcode, opcode};
-        ranges[1]->ext_requests.ext_minor = XRecordRange16{kShmPutImage, kShmPutImage};
-        count = 2;
+        ranges[2]->ext_requests.ext_major = XRecordRange8{opcode, opcode};
+        ranges[2]->ext_requests.ext_minor = XRecordRange16{kShmPutImage, kShmPutImage};
+        count = 3;
     }
     XRecordClientSpec clients = XRecordAllClients;
     XRecordContext context = XRecordCreateContext(x_->control, 0, &clients, 1, ranges, count);
-    XFree(ranges[0]);
-    XFree(ranges[1]);
+    for (XRecordRange* range : ranges) XFree(range);
     if (!context) return;
     XSync(x_->control, False);
     reader_ = std::thread(
@@ -98,6 +107,7 @@ PutImageRecord::~PutImageRecord() {
         if (reader_.joinable()) reader_.join();
         XRecordFreeContext(x_->control, context_);
     }
+    if (x_->marker) XCloseDisplay(x_->marker);
     if (x_->data) XCloseDisplay(x_->data);
     if (x_->control) XCloseDisplay(x_->control);
     delete x_;
@@ -108,7 +118,22 @@ void PutImageRecord::Note(const PutImage& put) {
     puts_.push_back(put);
 }
 
+void PutImageRecord::NoteMarker() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++markersSeen_;
+    markerSeen_.notify_all();
+}
+
+void PutImageRecord::CatchUp() {
+    XNoOp(x_->marker);
+    XSync(x_->marker, False);
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++markersSent_;
+    markerSeen_.wait_for(lock, std::chrono::seconds(2), [this] { return markersSeen_ >= markersSent_; });
+}
+
 std::vector<PutImage> PutImageRecord::Take(unsigned long window) {
+    CatchUp();
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<PutImage> taken;
     for (const PutImage& put : puts_)

@@ -4,6 +4,8 @@
 // stays out of this header: its macros clash with the test framework's.
 #pragma once
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,7 +23,7 @@ public:
     ~PutImageRecord();
     bool Ok() const { return recording_; }
 
-    // The puts into `window` since the last Take, oldest first.
+    // The puts into `window` the server took since the last Take, oldest first.
     std::vector<PutImage> Take(unsigned long window);
     // Waits up to `limit` for puts into `window` that cover `width` x `height` from the
     // top-left corner, whole rows at a time; true when they came. The puts it looked at are
@@ -32,6 +34,9 @@ public:
 
 private:
     void Note(const PutImage& put);
+    void NoteMarker();
+    // Returns once every request the server took so far has been read from the recording.
+    void CatchUp();
 
     Connection* x_ = nullptr;
     unsigned long context_ = 0;
@@ -39,4 +44,6 @@ private:
     std::thread reader_;
     std::mutex mutex_;
     std::vector<PutImage> puts_;
+    std::condition_variable markerSeen_;
+    uint64_t markersSent_ = 0, markersSeen_ = 0;
 };

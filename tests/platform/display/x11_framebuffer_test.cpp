@@ -1,7 +1,8 @@
 // The X11 framebuffer on virtual X servers: XRGB pixels as the server reads them back from
 // the window at each depth (channels cut to their top bits, or widened by repeating them),
 // a window whose pixels index a colour map refused with its reason, changes the server must
-// get (the right end of a row, the second of two presents back to back), and a server that
+// get (the right end of a row, the second of two presents back to back) with nothing sent back
+// for them, and a server that
 // would read another process's shared memory.
 #include <sched.h>
 #include <sys/wait.h>
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,7 +19,6 @@
 #include "x_test_support.h"
 
 #include <X11/Xutil.h>
-#include <poll.h>
 
 namespace {
 
@@ -115,20 +114,6 @@ std::vector<uint32_t> ServerPixels(Display* x, Window window, unsigned width, un
     return pixels;
 }
 
-// Hands what arrives on the connection to the framebuffer for `limit`, as the backend does.
-void TakeEvents(Display* x, display::x11::Framebuffer& framebuffer, std::chrono::milliseconds limit) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        while (XPending(x)) {
-            XEvent event;
-            XNextEvent(x, &event);
-            framebuffer.Completed(event);
-        }
-        pollfd connection{ConnectionNumber(x), POLLIN, 0};
-        poll(&connection, 1, 10);
-    }
-}
-
 constexpr unsigned kWide = 67, kRows = 3;  // a row longer than any vector the compare may use
 
 struct ServerCase {
@@ -152,10 +137,10 @@ struct WideWindow {
         window = server.Running() ? MapTestWindow(connection.x, TrueColor, 24, kWide, kRows) : 0;
         if (window) framebuffer = display::x11::Framebuffer::Create(connection.x, window, kWide, kRows, why);
     }
-    // Presents and lets the framebuffer take what the server sends back.
+    // Presents and waits until the server has taken what it was sent.
     void Present(const gdi::Surface& client, const RECT& changed, bool whole) {
         framebuffer->Present(client, changed, whole);
-        TakeEvents(connection.x, *framebuffer, std::chrono::milliseconds(50));
+        XSync(connection.x, False);
     }
     std::vector<uint32_t> Shown() const { return ServerPixels(connection.x, window, kWide, kRows); }
 };
@@ -182,7 +167,24 @@ TEST(X11Framebuffer, AChangeAtTheRightEndOfARowReachesTheServer) {
     }
 }
 
-// The second comes while the server may still read the first; nothing comes after it.
+// Nothing comes back for a put, so a program that presents is not woken for it.
+TEST(X11Framebuffer, APresentBringsNothingBackFromTheServer) {
+    for (const ServerCase& server : kServers) {
+        WideWindow w(server);
+        ASSERT_TRUE(w.framebuffer) << server.what << ": " << w.why;
+        gdi::Surface client(kWide, kRows);
+        client.pixels.assign(kWide * kRows, 0x607080);
+        w.Present(client, client.Bounds(), true);
+        client.Settle();
+        client.pixels[1] = 0xFFFFFF;
+        w.Present(client, client.Bounds(), false);
+        ASSERT_EQ(w.Shown(), client.pixels) << server.what;
+        EXPECT_EQ(XPending(w.connection.x), 0) << server.what;
+    }
+}
+
+// The second is written while the server may not have read the first; the server ends up
+// with the second.
 TEST(X11Framebuffer, OfTwoPresentsBackToBackTheServerEndsUpWithTheSecond) {
     for (const ServerCase& server : kServers) {
         WideWindow w(server);
@@ -193,7 +195,7 @@ TEST(X11Framebuffer, OfTwoPresentsBackToBackTheServerEndsUpWithTheSecond) {
         second.pixels[kWide] = 0xFFFFFF;
         w.framebuffer->Present(first, first.Bounds(), true);
         w.framebuffer->Present(second, second.Bounds(), false);
-        TakeEvents(w.connection.x, *w.framebuffer, std::chrono::milliseconds(300));
+        XSync(w.connection.x, False);
         EXPECT_EQ(w.Shown(), second.pixels) << server.what;
     }
 }
@@ -220,7 +222,7 @@ TEST(X11Framebuffer, AServerThatWouldReadAnotherSegmentGetsPlainImages) {
         gdi::Surface client(kWide, kRows);
         client.pixels.assign(kWide * kRows, 0x80C0E0);
         framebuffer->Present(client, client.Bounds(), true);
-        TakeEvents(connection.x, *framebuffer, std::chrono::milliseconds(50));
+        XSync(connection.x, False);
         bool arrived = ServerPixels(connection.x, window, kWide, kRows) == client.pixels;
         _exit(!arrived ? 1 : framebuffer->Shared() ? 3 : 0);
     }

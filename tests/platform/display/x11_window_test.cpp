@@ -98,6 +98,19 @@ struct Origin {
 // Alt pressed in the window and let go while another window has the focus: the release
 // never reaches the program, and the keys held when the focus comes back decide, so a plain
 // F4 stays a plain key.
+// The answer is made while events are read and sent before the program sleeps, also by a
+// program that sleeps until its window needs painting.
+TEST(X11Window, TheProgramAnswersTheWindowManagersPing) {
+    for (const char* option : {static_cast<const char*>(nullptr), "--idle"}) {
+        SCOPED_TRACE(option ? option : "busy");
+        VirtualDisplay display;
+        ASSERT_TRUE(display.Running());
+        RunningProbe probe(display, option);
+        ASSERT_NE(probe.window, 0u);
+        EXPECT_TRUE(AnswersPing(display.Name(), probe.window, 3s));
+    }
+}
+
 TEST(X11Window, APlainF4AfterAltWasReleasedElsewhereClosesNothing) {
     VirtualDisplay display;
     ASSERT_TRUE(display.Running());

@@ -53,8 +53,10 @@ Window* LookUpWindow(HWND window);
 // As LookUpWindow, leaving ERROR_INVALID_WINDOW_HANDLE when there is none.
 Window* LookUpWindowOrFail(HWND window);
 
-// Top-level windows in creation order.
+// Top-level windows in creation order: a copy, for walks that may create or destroy windows.
 std::vector<HWND> AllWindows();
+// The same list itself, for walks that create and destroy none (one at every fetch).
+const std::vector<HWND>& WindowsInCreationOrder();
 // The window that receives keyboard input: the last shown one still visible.
 HWND ActiveWindow();
 // The display gave the window the keyboard focus (nullptr: back to the window it was taken
