@@ -228,9 +228,6 @@ bool Framebuffer::Present(const gdi::Surface& client, const RECT& changed, bool 
     RECT rect{std::max<LONG>(pending.left, 0), std::max<LONG>(pending.top, 0),
               std::min<LONG>({pending.right, image_->width, client.width}),
               std::min<LONG>({pending.bottom, image_->height, client.height})};
-    // Contents of the name last converted are on the image already: every change renames them.
-    if (!whole && client.content == converted_) return false;
-    converted_ = client.content;
     RECT put{};
     if (rect.left < rect.right && rect.top < rect.bottom) {
         auto [first, last] = Convert(client, rect);

@@ -53,8 +53,7 @@ private:
     bool shared_ = false;
     PixelFormat format_;
 
-    uint64_t converted_ = 0;  // the client's content name at the last conversion
-    bool filled_ = false;     // the image holds a whole picture
+    bool filled_ = false;  // the image holds a whole picture
 };
 
 }  // namespace display::x11

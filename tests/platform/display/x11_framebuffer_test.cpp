@@ -158,7 +158,6 @@ TEST(X11Framebuffer, AChangeAtTheRightEndOfARowReachesTheServer) {
         const RECT pixelRect{LONG(kWide - 1), 1, LONG(kWide), 2};
         for (RECT changed : {client.Bounds(), pixelRect}) {
             SCOPED_TRACE(std::string(server.what) + (changed.left ? ", the pixel" : ", the whole picture"));
-            client.Settle();  // a change names new contents, as every GDI write does
             uint32_t& last = client.pixels[kWide + kWide - 1];
             last = last == 0xFF8000 ? 0x00FF80 : 0xFF8000;
             w.Present(client, changed, false);
@@ -175,7 +174,6 @@ TEST(X11Framebuffer, APresentBringsNothingBackFromTheServer) {
         gdi::Surface client(kWide, kRows);
         client.pixels.assign(kWide * kRows, 0x607080);
         w.Present(client, client.Bounds(), true);
-        client.Settle();
         client.pixels[1] = 0xFFFFFF;
         w.Present(client, client.Bounds(), false);
         ASSERT_EQ(w.Shown(), client.pixels) << server.what;
