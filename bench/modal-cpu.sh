@@ -14,13 +14,12 @@ builds=()
 for dir in "$@"; do builds+=("$(cd "$dir" && pwd)"); done
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../tests/support/virtual_desktop.sh"
+source "$here/process_cpu.sh"
 warm_up_seconds=3
 window_seconds=10
 work=$(mktemp -d)
 trap 'virtual_desktop_stop; rm -rf "$work"' EXIT
 
-cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat" 2>/dev/null || echo 0; }
-now() { date +%s.%N; }
 
 # The program's CPU share in percent of a core over the window, after the warm-up.
 measure() {  # BUILD PROGRAM WINDOW_NAME

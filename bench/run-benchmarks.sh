@@ -16,6 +16,7 @@ build=$(cd "$1" && pwd)
 windows=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../tests/support/virtual_desktop.sh"
+source "$here/process_cpu.sh"
 programs=(starfield-basic starfield-overlay starfield-timed starfield-modal starfield-compact)
 warm_up_seconds=3
 window_seconds=10
@@ -31,11 +32,7 @@ median() {  # BENCH_OUTPUT NAME: the median time of NAME in ns
         END { if (u == "us") v *= 1000; if (u == "ms") v *= 1e6; printf "%.0f", v }' "$1"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.2fx", a / b; else print "n/a" }'; }
-# A process's time on a core in ns, from the scheduler's count of each of its threads: clock
-# ticks of 10 ms would be a tenth of a 1 % share over the window.
-cpu_ns() { cat "/proc/$1"/task/*/schedstat 2>/dev/null | awk '{ t += $1 } END { printf "%.0f", t }'; }
 sum_ns() { local t=0 p; for p in "$@"; do t=$((t + $(cpu_ns "$p"))); done; echo "$t"; }
-now() { date +%s.%N; }
 # Resident and proportional set sizes in KiB of the processes: "RSS PSS".
 memory_kib() {
     local p
