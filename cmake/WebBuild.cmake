@@ -123,11 +123,14 @@ foreach(request "${STARFIELD_OVERLAY_FACE}|400|0")
     # The cut file's bytes go into the module itself (web-font-files): FreeType reads them
     # from memory, so the page needs no file system, and nothing is set up to hold them.
     list(FIND font_files "${cut}" file_number)
-    set(symbol starfield_font_file_${file_number})
+    set(first_use FALSE)
     if(file_number EQUAL -1)
         list(LENGTH font_files file_number)
-        set(symbol starfield_font_file_${file_number})
         list(APPEND font_files "${cut}")
+        set(first_use TRUE)
+    endif()
+    set(symbol starfield_font_file_${file_number})
+    if(first_use)
         string(APPEND font_declarations "extern \"C\" [[gnu::weak]] const unsigned char ${symbol}[];\n"
                                         "extern \"C\" [[gnu::weak]] const size_t ${symbol}_size;\n")
         set(source ${PROJECT_BINARY_DIR}/web/${symbol}.cpp)
